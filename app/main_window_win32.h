@@ -1,0 +1,26 @@
+// Main window: class, creation, menu, dispatch.
+#pragma once
+
+#include <windows.h>
+
+constexpr const char* MAIN_WINDOW_CLASS = "PLR";
+constexpr int MAIN_WINDOW_WIDTH = 748;
+constexpr int MAIN_WINDOW_HEIGHT = 590;
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Start-up steps, split so tests can run the same sequence as WinMain.
+ATOM RegisterMainWindowClass(HINSTANCE instance);
+HWND CreateMainWindow(HINSTANCE instance);
+void ShowMainWindowWithMenu(HWND window);
+int RunMessageLoop();
+
+// Whole start-up; WinMain only calls this.
+int RunPallimor(HINSTANCE instance);
+
+void PrepareWorkspaceFolders(HWND owner);
+void HelpCommand(HWND window);
+void AboutCommand(HWND window);
+
+// Path of the help file: beside the workspace, not wherever a dialog moved to.
+void HelpFilePath(char* buffer, size_t size);

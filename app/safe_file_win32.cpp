@@ -1,0 +1,1 @@
+#include "app/safe_file_win32.h"

@@ -1,0 +1,14 @@
+// Small Win32 text helpers shared by the commands.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+std::string WindowTextOf(HWND window);                // whole text, however long
+std::wstring WideFromAnsi(const std::string& text);   // CP_ACP
+std::string AnsiFromWide(const std::wstring& text);   // CP_ACP
+std::string SystemErrorText(DWORD error);             // FormatMessage, no trailing line break
+
+// Copies with truncation to the buffer; always terminated.
+void CopyToBuffer(char* buffer, size_t size, const std::string& text);

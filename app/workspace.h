@@ -1,0 +1,22 @@
+// Portable derivation of the workspace folder paths.
+#pragma once
+
+#include <string>
+
+constexpr std::size_t FOLDER_PATH_CAPACITY = 260; // bytes with the terminator
+
+struct WorkspacePaths {
+    bool fits = false; // false: folder too long, every path empty
+    std::string base;  // ends in a backslash
+    std::string templates;
+    std::string incoming;
+    std::string outgoing;
+    std::string completed;
+};
+
+// The probe name resolved against the current folder; its full path minus
+// the name is the base folder.
+constexpr const char* WORKSPACE_PROBE_NAME = "PLRv003.exe";
+
+// fullProbePath: what GetFullPathNameA gave for WORKSPACE_PROBE_NAME.
+WorkspacePaths DeriveWorkspaceFolders(const std::string& fullProbePath);

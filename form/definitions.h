@@ -1,0 +1,26 @@
+// Portable form definitions file: picture name and field rectangles.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int MAX_FIELDS = 999;
+
+struct FieldRect {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+struct FormTemplate {
+    std::string imageName;
+    std::vector<FieldRect> fields;
+};
+
+// Decimal integer as strtol reads base 10; out-of-range values saturate
+// to the 32-bit limits, as a 32-bit long does.
+int32_t ReadDecimalNumber(const std::string& token);
+
+FormTemplate ParseDefinitions(const std::string& text);

@@ -1,0 +1,1 @@
+#include "form/image_rules.h"

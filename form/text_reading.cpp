@@ -1,0 +1,1 @@
+#include "form/text_reading.h"

@@ -1,0 +1,30 @@
+// Portable text-file reading and separator tokenizing shared by every file format.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Most characters delivered from any text file; a definitions file with many
+// fields is far longer than a screenful, so the cap only stops runaway files.
+constexpr std::size_t TEXT_READ_LIMIT = 1048576;
+
+struct CappedText {
+    std::string text; // up to the first zero byte, at most the limit
+    bool opened = false;
+    bool cut = false; // more characters followed the limit
+};
+
+// Text-mode translation of raw file bytes: CR LF -> LF, lone CR kept,
+// the first Ctrl-Z ends the data, a zero byte ends the text.
+CappedText TranslateTextModeBytes(const std::string& raw, std::size_t limit = TEXT_READ_LIMIT);
+
+// Reads a file (path in the 8-bit code page, as fopen takes it) with the
+// translation above. Empty and not opened when the file cannot be opened.
+CappedText ReadCappedText(const std::string& path, std::size_t limit = TEXT_READ_LIMIT);
+
+// Writing side of the same rule: every LF is stored as CR LF, all else unchanged.
+std::string EncodeTextModeBytes(const std::string& text);
+
+// Takes the next token: skips separators, then up to the next separator,
+// which is consumed. False when nothing but separators remains.
+bool NextToken(const std::string& text, std::size_t& pos, char separator, std::string& token);

@@ -1,0 +1,3 @@
+#include "output/print_win32.h"
+
+int PrintFormCommand(HWND) { return 0; }

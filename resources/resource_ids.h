@@ -1,0 +1,14 @@
+// Identifiers shared by the resource script and the code.
+#pragma once
+
+#define IDR_MAIN_MENU 501
+
+#define CMD_OPEN_TEMPLATE 200
+#define CMD_OPEN_RECEIVED 201
+#define CMD_CLEAR_FORM 203
+#define CMD_SAVE_FORM_IMAGE 204
+#define CMD_SAVE_MESSAGE_TEXT 205
+#define CMD_PRINT_FORM 206
+#define CMD_FONT 207
+#define CMD_HELP 215
+#define CMD_ABOUT 219

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Source this file: it starts a private Xvfb display and a throwaway Wine prefix,
+# exports DISPLAY and WINEPREFIX, and tears both down when the shell exits.
+#   PALLIMOR_SESSION_PRINTER=1  also gives the prefix a PostScript printer printing to a file
+#                               (see scripts/print-session.sh)
+
+pallimor_session_cleanup() {
+  if [ -n "${WINEPREFIX:-}" ] && [ -d "${WINEPREFIX:-}" ]; then
+    WINEPREFIX="$WINEPREFIX" wineserver -k >/dev/null 2>&1 || true
+    # wineserver -k returns before the server has gone; wait for it briefly.
+    WINEPREFIX="$WINEPREFIX" timeout 20 wineserver -w >/dev/null 2>&1 || true
+  fi
+  if [ -n "${PALLIMOR_CUPSD_PID:-}" ]; then kill "$PALLIMOR_CUPSD_PID" 2>/dev/null || true; fi
+  if [ -n "${PALLIMOR_XVFB_PID:-}" ]; then kill "$PALLIMOR_XVFB_PID" 2>/dev/null || true; fi
+  if [ -n "${PALLIMOR_SESSION_DIR:-}" ]; then rm -rf "$PALLIMOR_SESSION_DIR"; fi
+}
+
+pallimor_session_start() {
+  local here
+  here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+  PALLIMOR_SESSION_DIR=$(mktemp -d /tmp/pallimor-session.XXXXXX)
+  export PALLIMOR_SESSION_DIR
+  trap pallimor_session_cleanup EXIT
+
+  # A display number nobody uses.
+  local n=90
+  while [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$PALLIMOR_SESSION_DIR/xvfb.log" 2>&1 &
+  PALLIMOR_XVFB_PID=$!
+  export DISPLAY=":$n"
+  local i
+  for i in $(seq 1 100); do
+    if xdpyinfo >/dev/null 2>&1; then break; fi
+    if ! kill -0 "$PALLIMOR_XVFB_PID" 2>/dev/null; then
+      # Lost a race for the number: try the next one.
+      n=$((n + 1))
+      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$PALLIMOR_SESSION_DIR/xvfb.log" 2>&1 &
+      PALLIMOR_XVFB_PID=$!
+      export DISPLAY=":$n"
+    fi
+    sleep 0.1
+  done
+  xdpyinfo >/dev/null 2>&1 || { echo "wine-session: Xvfb did not start" >&2; return 1; }
+
+  if [ "${PALLIMOR_SESSION_PRINTER:-0}" = 1 ]; then
+    # shellcheck source=print-session.sh
+    . "$here/print-session.sh" || return 1
+  fi
+
+  export WINEPREFIX="$PALLIMOR_SESSION_DIR/prefix"
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  wineboot -i >"$PALLIMOR_SESSION_DIR/wineboot.log" 2>&1 || { echo "wine-session: wineboot failed" >&2; return 1; }
+  wineserver -p
+  if [ "${PALLIMOR_SESSION_PRINTER:-0}" = 1 ]; then
+    pallimor_printer_to_file || return 1
+  fi
+  export PALLIMOR_WINE_SESSION=1
+}
+
+pallimor_session_start
