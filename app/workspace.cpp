@@ -1,1 +1,31 @@
 #include "app/workspace.h"
+
+#include <cstring>
+
+WorkspacePaths DeriveWorkspaceFolders(const std::string& fullProbePath) {
+    WorkspacePaths paths;
+    const std::size_t nameLength = std::strlen(WORKSPACE_PROBE_NAME);
+    if (fullProbePath.size() <= nameLength ||
+        fullProbePath.compare(fullProbePath.size() - nameLength, nameLength,
+                              WORKSPACE_PROBE_NAME) != 0) {
+        return paths;
+    }
+    std::string base = fullProbePath.substr(0, fullProbePath.size() - nameLength);
+    if (base.back() != '\\') {
+        return paths; // "C:\xPLRv003.exe" is not the probe in a folder
+    }
+    WorkspacePaths derived;
+    derived.base = base;
+    derived.templates = base + "Templates";
+    derived.incoming = base + "Incoming";
+    derived.outgoing = base + "Outgoing";
+    derived.completed = base + "Completed messages";
+    for (const std::string* path : {&derived.base, &derived.templates, &derived.incoming,
+                                    &derived.outgoing, &derived.completed}) {
+        if (path->size() >= FOLDER_PATH_CAPACITY) {
+            return paths;
+        }
+    }
+    derived.fits = true;
+    return derived;
+}

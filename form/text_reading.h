@@ -15,7 +15,7 @@ struct CappedText {
 };
 
 // Text-mode translation of raw file bytes: CR LF -> LF, lone CR kept,
-// the first Ctrl-Z ends the data, a zero byte ends the text.
+// the first Ctrl-Z ends the data, a zero byte ends the text. opened is set.
 CappedText TranslateTextModeBytes(const std::string& raw, std::size_t limit = TEXT_READ_LIMIT);
 
 // Reads a file (path in the 8-bit code page, as fopen takes it) with the

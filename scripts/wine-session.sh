@@ -42,6 +42,9 @@ pallimor_session_start() {
   done
   xdpyinfo >/dev/null 2>&1 || { echo "wine-session: Xvfb did not start" >&2; return 1; }
 
+  if [ "${PALLIMOR_SESSION_PRINTER:-0}" = 1 ] && [ ! -f "$here/print-session.sh" ]; then
+    PALLIMOR_SESSION_PRINTER=0
+  fi
   if [ "${PALLIMOR_SESSION_PRINTER:-0}" = 1 ]; then
     # shellcheck source=print-session.sh
     . "$here/print-session.sh" || return 1

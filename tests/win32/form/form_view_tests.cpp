@@ -1,0 +1,352 @@
+// The form on screen: start-up, template switching, pictures, fonts, clearing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app_state_win32.h"
+#include "app/main_window_win32.h"
+#include "form/definitions.h"
+#include "form/field_font_win32.h"
+#include "form/form_image_win32.h"
+#include "form/form_view_win32.h"
+#include "form/text_reading.h"
+#include "resources/resource_ids.h"
+#include "test_support_win32.h"
+
+namespace {
+
+// A plain 24-bit BMP file of one colour.
+std::string BmpBytes(int width, int height) {
+    int rowBytes = (width * 3 + 3) & ~3;
+    int imageBytes = rowBytes * height;
+    BITMAPFILEHEADER file = {};
+    BITMAPINFOHEADER info = {};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info;
+    file.bfSize = file.bfOffBits + imageBytes;
+    info.biSize = sizeof info;
+    info.biWidth = width;
+    info.biHeight = height;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
+    bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
+    std::string row(static_cast<size_t>(rowBytes), '\x80');
+    for (int y = 0; y < height; ++y) {
+        bytes += row;
+    }
+    return bytes;
+}
+
+// Definitions text for `count` fields 20 px apart on `picture`.
+std::string DefinitionsFor(const std::string& picture, int count) {
+    std::string text = picture + ",\r\n";
+    for (int i = 0; i < count; ++i) {
+        text += "10," + std::to_string(10 + 22 * i) + ",200,18,\r\n";
+    }
+    return text + "0,0,0,0\r\n";
+}
+
+std::vector<HWND> ChildrenOf(HWND parent) {
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        children.push_back(child);
+    }
+    return children;
+}
+
+// Client area that WM_CREATE saw: the default window, without a menu bar.
+SIZE MenulessClientSize() {
+    RECT frame = {0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    return SIZE{MAIN_WINDOW_WIDTH - (frame.right - frame.left),
+                MAIN_WINDOW_HEIGHT - (frame.bottom - frame.top)};
+}
+
+void OpenTemplate(const std::string& path) {
+    DialogDriver driver([path] { AnswerFileDialog("SELECT MESSAGE FORMS DEFINITION FILE", path); });
+    RunCommand(CMD_OPEN_TEMPLATE);
+}
+
+class FormViewTest : public ::testing::Test {
+protected:
+    void TearDown() override { StopProgram(); }
+    TestWorkspace workspace;
+};
+
+TEST_F(FormViewTest, StartUpBuildsTheDefaultFormAndWorkspace) {
+    FormTemplate expected = ParseDefinitions(ReadCappedText("Default.defs").text);
+    ASSERT_GE(expected.fields.size(), 8u);
+    StartProgram();
+
+    for (const char* folder : {"Templates", "Incoming", "Outgoing", "Completed messages"}) {
+        DWORD attributes = GetFileAttributesA(workspace.File(folder).c_str());
+        EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            << folder;
+    }
+    EXPECT_EQ(std::string(appState.BaseFolder), workspace.path + "\\");
+    EXPECT_EQ(std::string(appState.TemplatesFolder), workspace.path + "\\Templates");
+    EXPECT_EQ(std::wstring(appState.CompletedFolderWide).size(),
+              std::string(appState.CompletedFolder).size());
+    EXPECT_STREQ(appState.currentTemplatePath, "Default.defs");
+
+    ASSERT_NE(appState.formImage.bitmap, nullptr);
+    SIZE panel = WindowSize(appState.ImagePanel);
+    EXPECT_EQ(panel.cx, appState.formImage.width);
+    EXPECT_EQ(panel.cy, appState.formImage.height);
+
+    ASSERT_EQ(appState.fieldCount, static_cast<int>(expected.fields.size()));
+    const LONG fieldStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | ES_MULTILINE;
+    for (int k = 1; k <= appState.fieldCount; ++k) {
+        HWND field = appState.FieldTable[k];
+        const FieldRect& rect = expected.fields[static_cast<size_t>(k - 1)];
+        EXPECT_EQ(GetParent(field), appState.ImagePanel);
+        POINT at = PositionInParent(field);
+        SIZE size = WindowSize(field);
+        EXPECT_EQ(at.x, rect.x) << "field " << k;
+        EXPECT_EQ(at.y, rect.y) << "field " << k;
+        EXPECT_EQ(size.cx, rect.width) << "field " << k;
+        EXPECT_EQ(size.cy, rect.height) << "field " << k;
+        EXPECT_EQ(GetWindowLongA(field, GWL_STYLE) & 0xFFFF0FFF, fieldStyle) << "field " << k;
+        EXPECT_EQ(GetWindowLongA(field, GWL_EXSTYLE), 0);
+        EXPECT_EQ(GetDlgCtrlID(field), 0);
+    }
+
+    SIZE client = MenulessClientSize();
+    POINT status = PositionInParent(appState.StatusBox);
+    EXPECT_EQ(GetParent(appState.StatusBox), appState.mainWindow);
+    EXPECT_EQ(status.x, client.cx - 430);
+    EXPECT_EQ(status.y, client.cy - 20);
+    EXPECT_EQ(WindowSize(appState.StatusBox).cx, 400);
+    EXPECT_EQ(WindowSize(appState.StatusBox).cy, 18);
+    EXPECT_EQ(GetWindowLongA(appState.StatusBox, GWL_STYLE) & ES_RIGHT, ES_RIGHT);
+
+    // Every field and the status box carry the small font, each its own object.
+    ASSERT_NE(appState.fieldFont, nullptr);
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(appState.FieldTable[1], WM_GETFONT, 0, 0)),
+              appState.fieldFont);
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(appState.StatusBox, WM_GETFONT, 0, 0)),
+              appState.statusFont);
+    EXPECT_NE(appState.statusFont, appState.fieldFont);
+    LOGFONTA font = {};
+    GetObjectA(appState.fieldFont, sizeof font, &font);
+    EXPECT_EQ(font.lfHeight, 12);
+    EXPECT_EQ(font.lfWidth, 6);
+    EXPECT_EQ(font.lfWeight, 2);
+
+    char title[64] = {};
+    GetWindowTextA(appState.mainWindow, title, sizeof title);
+    EXPECT_STREQ(title, "Pallimor v0.04");
+    EXPECT_NE(GetMenu(appState.mainWindow), nullptr);
+}
+
+TEST_F(FormViewTest, MissingDefaultDefinitionsGivesAnEmptyFormWithStatusBox) {
+    DeleteFileA("Default.defs");
+    StartProgram();
+    EXPECT_EQ(appState.fieldCount, 0);
+    EXPECT_NE(appState.StatusBox, nullptr);
+    EXPECT_TRUE(IsWindow(appState.StatusBox));
+    EXPECT_EQ(appState.formImage.bitmap, nullptr);
+    EXPECT_STREQ(appState.currentTemplatePath, "Default.defs");
+}
+
+TEST_F(FormViewTest, ExistingFoldersChangeNothing) {
+    StartProgram();
+    StopProgram();
+    StartProgram();
+    EXPECT_TRUE(FileExists(workspace.File("Outgoing")));
+    EXPECT_GT(appState.fieldCount, 0);
+}
+
+TEST_F(FormViewTest, OpeningASmallerTemplateLeavesOnlyItsBoxes) {
+    WriteFileBytes("Templates\\plain.bmp", BmpBytes(400, 300));
+    WriteFileBytes("Templates\\ten.defs", DefinitionsFor("plain.bmp", 10));
+    WriteFileBytes("Templates\\three.defs", DefinitionsFor("plain.bmp", 3));
+    StartProgram();
+
+    OpenTemplate(workspace.File("Templates\\ten.defs"));
+    EXPECT_EQ(appState.fieldCount, 10);
+    EXPECT_EQ(ChildrenOf(appState.ImagePanel).size(), 10u);
+
+    OpenTemplate(workspace.File("Templates\\three.defs"));
+    EXPECT_EQ(appState.fieldCount, 3);
+    EXPECT_EQ(ChildrenOf(appState.ImagePanel).size(), 3u);
+    EXPECT_EQ(std::string(appState.currentTemplatePath), workspace.File("Templates\\three.defs"));
+    // The relative picture name was found beside the definitions file.
+    EXPECT_EQ(appState.formImage.width, 400);
+    EXPECT_EQ(appState.formImage.height, 300);
+    // Only one panel and one status box remain on the main window.
+    EXPECT_EQ(ChildrenOf(appState.mainWindow).size(), 2u);
+}
+
+TEST_F(FormViewTest, CancelledTemplateDialogKeepsFormButRestoresDefaultFont) {
+    StartProgram();
+    SetWindowTextA(appState.FieldTable[1], "kept text");
+    HWND panel = appState.ImagePanel;
+    std::string path = appState.currentTemplatePath;
+
+    DialogDriver chooseFont([] {
+        HWND dialog = WaitForOwnWindow("Font");
+        if (dialog != nullptr) {
+            PressButton(dialog, IDOK);
+        }
+    });
+    RunCommand(CMD_FONT);
+    chooseFont.Join();
+    HFONT userFont = appState.fieldFont;
+
+    DialogDriver cancel([] { CancelDialog("SELECT MESSAGE FORMS DEFINITION FILE"); });
+    RunCommand(CMD_OPEN_TEMPLATE);
+    cancel.Join();
+
+    EXPECT_EQ(appState.ImagePanel, panel);
+    EXPECT_EQ(appState.currentTemplatePath, path);
+    EXPECT_EQ(ControlText(appState.FieldTable[1]), "kept text");
+    EXPECT_TRUE(IsDeletedGdiObject(userFont));
+    LOGFONTA font = {};
+    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(appState.FieldTable[1], WM_GETFONT, 0, 0)),
+               sizeof font, &font);
+    EXPECT_EQ(font.lfHeight, 12);
+    EXPECT_EQ(font.lfWeight, 2);
+}
+
+TEST_F(FormViewTest, ConfirmedFontChangesFieldsButNotStatusBox) {
+    StartProgram();
+    HFONT before = appState.fieldFont;
+    HFONT status = appState.statusFont;
+    DialogDriver driver([] {
+        HWND dialog = WaitForOwnWindow("Font");
+        ASSERT_NE(dialog, nullptr);
+        HWND size = FindWindowExA(GetDlgItem(dialog, 1138), nullptr, "Edit", nullptr);
+        SendMessageA(size, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("20"));
+        PressButton(dialog, IDOK);
+    });
+    RunCommand(CMD_FONT);
+    driver.Join();
+
+    EXPECT_NE(appState.fieldFont, before);
+    EXPECT_TRUE(IsDeletedGdiObject(before));
+    for (int k = 1; k <= appState.fieldCount; ++k) {
+        EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(appState.FieldTable[k], WM_GETFONT, 0, 0)),
+                  appState.fieldFont);
+    }
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(appState.StatusBox, WM_GETFONT, 0, 0)), status);
+    EXPECT_FALSE(IsDeletedGdiObject(status));
+    LOGFONTA chosen = {};
+    GetObjectA(appState.fieldFont, sizeof chosen, &chosen);
+    EXPECT_EQ(chosen.lfHeight, appState.userFont.lfHeight);
+    EXPECT_NE(chosen.lfHeight, 12);
+}
+
+TEST_F(FormViewTest, CancelledFontDialogChangesNothing) {
+    StartProgram();
+    HFONT before = appState.fieldFont;
+    DialogDriver driver([] { CancelDialog("Font"); });
+    RunCommand(CMD_FONT);
+    driver.Join();
+    EXPECT_EQ(appState.fieldFont, before);
+    EXPECT_FALSE(IsDeletedGdiObject(before));
+}
+
+TEST_F(FormViewTest, ClearFormEmptiesFieldsAndStatusBox) {
+    StartProgram();
+    for (int k = 1; k <= appState.fieldCount; ++k) {
+        SetWindowTextA(appState.FieldTable[k], "text");
+    }
+    SetWindowTextA(appState.StatusBox, "msg.txt");
+    HWND panel = appState.ImagePanel;
+    RunCommand(CMD_CLEAR_FORM);
+    for (int k = 1; k <= appState.fieldCount; ++k) {
+        EXPECT_EQ(ControlText(appState.FieldTable[k]), "") << "field " << k;
+    }
+    EXPECT_EQ(ControlText(appState.StatusBox), "");
+    EXPECT_EQ(appState.ImagePanel, panel);
+}
+
+TEST_F(FormViewTest, UnusablePicturesGiveAnEmptyImageWithoutAMessage) {
+    std::string longName(300, 'p');
+    struct Case {
+        const char* file;
+        std::string picture;
+        std::string content;
+    } cases[] = {
+        {"missing.defs", "nowhere.png", ""},
+        {"text.defs", "text.gif", "this is not a picture\r\n"},
+        {"empty.defs", "empty.png", ""},
+        {"long.defs", longName + ".bmp", ""},
+    };
+    StartProgram();
+    for (const Case& c : cases) {
+        if (!c.content.empty() || std::string(c.file) == "empty.defs") {
+            WriteFileBytes(workspace.File("Templates\\" + c.picture), c.content);
+        }
+        WriteFileBytes(workspace.File(std::string("Templates\\") + c.file),
+                       DefinitionsFor(c.picture, 2));
+        OpenTemplate(workspace.File(std::string("Templates\\") + c.file));
+        EXPECT_EQ(appState.formImage.bitmap, nullptr) << c.file;
+        EXPECT_EQ(appState.formImage.width, 0) << c.file;
+        EXPECT_EQ(appState.fieldCount, 2) << c.file;
+        EXPECT_EQ(FindOwnWindow(std::string("Pallimor v0.04")), nullptr) << c.file;
+    }
+}
+
+TEST_F(FormViewTest, MetafilePictureGetsItsPhysicalSize) {
+    // A placeable metafile 127 mm x 63.5 mm (5 x 2.5 inches): 480 x 240 px at 96 dpi.
+    HDC recorder = CreateMetaFileA(nullptr);
+    Rectangle(recorder, 0, 0, 1000, 500);
+    HMETAFILE metafile = CloseMetaFile(recorder);
+    UINT size = GetMetaFileBitsEx(metafile, 0, nullptr);
+    std::string records(size, '\0');
+    GetMetaFileBitsEx(metafile, size, &records[0]);
+    DeleteMetaFile(metafile);
+    WORD header[11] = {0xCDD7, 0x9AC6, 0, 0, 0, 1000, 500, 200, 0, 0, 0};
+    for (int i = 0; i < 10; ++i) {
+        header[10] ^= header[i];
+    }
+    std::string bytes(reinterpret_cast<const char*>(header), sizeof header);
+    WriteFileBytes(workspace.File("Templates\\shape.wmf"), bytes + records);
+    WriteFileBytes(workspace.File("Templates\\shape.defs"), DefinitionsFor("shape.wmf", 1));
+
+    StartProgram();
+    OpenTemplate(workspace.File("Templates\\shape.defs"));
+    ASSERT_NE(appState.formImage.bitmap, nullptr);
+    HDC screen = GetDC(nullptr);
+    int dpiX = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(appState.formImage.width, MulDiv(12700, dpiX, 2540));
+    EXPECT_EQ(appState.formImage.height, MulDiv(6350, dpiX, 2540));
+}
+
+TEST_F(FormViewTest, RebuildsReleaseEveryReplacedObject) {
+    StartProgram();
+    HBITMAP firstBitmap = appState.formImage.bitmap;
+    HFONT firstStatus = appState.statusFont;
+    HFONT firstField = appState.fieldFont;
+    HWND firstPanel = appState.ImagePanel;
+    std::string defaults = workspace.File("Default.defs");
+    for (int i = 0; i < 500; ++i) {
+        HBITMAP bitmap = appState.formImage.bitmap;
+        HFONT status = appState.statusFont;
+        HFONT field = appState.fieldFont;
+        BuildFormFromPath(appState.mainWindow, defaults.c_str());
+        SendMessageA(appState.mainWindow, WM_COMMAND, CMD_CLEAR_FORM, 0);
+        ApplyDefaultFieldFont();
+        ASSERT_TRUE(IsDeletedGdiObject(bitmap)) << "build " << i;
+        ASSERT_TRUE(IsDeletedGdiObject(status)) << "build " << i;
+        ASSERT_TRUE(IsDeletedGdiObject(field)) << "build " << i;
+        ASSERT_NE(appState.formImage.bitmap, nullptr) << "build " << i;
+        if (i % 50 == 0) {
+            PumpMessages(1);
+        }
+    }
+    EXPECT_TRUE(IsDeletedGdiObject(firstBitmap));
+    EXPECT_TRUE(IsDeletedGdiObject(firstStatus));
+    EXPECT_TRUE(IsDeletedGdiObject(firstField));
+    EXPECT_FALSE(IsWindow(firstPanel));
+    EXPECT_EQ(ChildrenOf(appState.mainWindow).size(), 2u);
+    EXPECT_NE(appState.fieldFont, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,353 @@
+#include "test_support_win32.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/app_state_win32.h"
+#include "app/main_window_win32.h"
+#include "app/text_win32.h"
+
+std::string SourcePath(const std::string& relative) {
+    // The tests run under Wine, where drive Z: is the Unix root.
+    std::string path = std::string("Z:") + PALLIMOR_SOURCE_DIR + "/" + relative;
+    for (char& c : path) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    return path;
+}
+
+std::string MakeTempFolder(const std::string& prefix) {
+    static int counter = 0;
+    char base[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, base);
+    for (;;) {
+        std::string path = std::string(base) + prefix + "-" + std::to_string(GetCurrentProcessId()) +
+                           "-" + std::to_string(++counter);
+        if (CreateDirectoryA(path.c_str(), nullptr)) {
+            return path;
+        }
+    }
+}
+
+void RemoveTree(const std::string& path) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = found.cFileName;
+            if (name == "." || name == "..") {
+                continue;
+            }
+            std::string child = path + "\\" + name;
+            SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveTree(child);
+            } else {
+                DeleteFileA(child.c_str());
+            }
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    RemoveDirectoryA(path.c_str());
+}
+
+void CopyTree(const std::string& from, const std::string& to) {
+    CreateDirectoryA(to.c_str(), nullptr);
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((from + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    do {
+        std::string name = found.cFileName;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            CopyTree(from + "\\" + name, to + "\\" + name);
+        } else {
+            CopyFileA((from + "\\" + name).c_str(), (to + "\\" + name).c_str(), FALSE);
+        }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+}
+
+bool WriteFileBytes(const std::string& path, const std::string& bytes) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && ok;
+}
+
+std::string ReadFileBytes(const std::string& path, bool* exists) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (exists != nullptr) {
+        *exists = file != nullptr;
+    }
+    std::string bytes;
+    if (file == nullptr) {
+        return bytes;
+    }
+    char chunk[65536];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        bytes.append(chunk, got);
+    }
+    std::fclose(file);
+    return bytes;
+}
+
+bool FileExists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string CurrentFolder() {
+    char buffer[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, buffer);
+    return buffer;
+}
+
+TestWorkspace::TestWorkspace(bool withSamples) {
+    path = MakeTempFolder();
+    if (withSamples) {
+        CopyTree(SourcePath("resources/sample"), path);
+    }
+    previousFolder = CurrentFolder();
+    SetCurrentDirectoryA(path.c_str());
+}
+
+TestWorkspace::~TestWorkspace() {
+    SetCurrentDirectoryA(previousFolder.c_str());
+    RemoveTree(path);
+}
+
+void PumpMessages(int milliseconds) {
+    DWORD end = GetTickCount() + static_cast<DWORD>(milliseconds);
+    do {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                continue;
+            }
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        Sleep(5);
+    } while (static_cast<int>(end - GetTickCount()) > 0);
+}
+
+HWND StartProgram() {
+    static bool registered = false;
+    appState.instanceHandle = GetModuleHandleA(nullptr);
+    if (!registered) {
+        InitCommonControls();
+        registered = RegisterMainWindowClass(appState.instanceHandle) != 0;
+    }
+    appState.mainWindow = CreateMainWindow(appState.instanceHandle);
+    ShowMainWindowWithMenu(appState.mainWindow);
+    PumpMessages(30);
+    return appState.mainWindow;
+}
+
+void StopProgram() {
+    if (appState.mainWindow != nullptr) {
+        DestroyWindow(appState.mainWindow);
+    }
+    PumpMessages(10);
+    if (appState.fieldFont != nullptr) {
+        DeleteObject(appState.fieldFont);
+    }
+    if (appState.statusFont != nullptr) {
+        DeleteObject(appState.statusFont);
+    }
+    if (appState.formImage.bitmap != nullptr) {
+        DeleteObject(appState.formImage.bitmap);
+    }
+    if (appState.mainMenu != nullptr) {
+        DestroyMenu(appState.mainMenu);
+    }
+    appState = AppState{};
+}
+
+namespace {
+
+struct FindRequest {
+    const std::string* title;
+    const char* windowClass;
+    HWND found;
+};
+
+BOOL CALLBACK MatchOwnWindow(HWND window, LPARAM data) {
+    auto* request = reinterpret_cast<FindRequest*>(data);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != GetCurrentProcessId() || !IsWindowVisible(window)) {
+        return TRUE;
+    }
+    char className[64] = {};
+    GetClassNameA(window, className, sizeof className);
+    if (request->windowClass != nullptr && std::strcmp(className, request->windowClass) != 0) {
+        return TRUE;
+    }
+    if (WindowTextOf(window) == *request->title) {
+        request->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+struct ChildRequest {
+    const char* childClass;
+    std::vector<std::string>* texts;
+};
+
+BOOL CALLBACK CollectChildText(HWND window, LPARAM data) {
+    auto* request = reinterpret_cast<ChildRequest*>(data);
+    char className[64] = {};
+    GetClassNameA(window, className, sizeof className);
+    if (lstrcmpiA(className, request->childClass) == 0) {
+        std::string text = ControlText(window);
+        if (!text.empty()) {
+            request->texts->push_back(text);
+        }
+    }
+    return TRUE;
+}
+
+} // namespace
+
+HWND FindOwnWindow(const std::string& title, const char* windowClass) {
+    FindRequest request = {&title, windowClass, nullptr};
+    EnumWindows(MatchOwnWindow, reinterpret_cast<LPARAM>(&request));
+    return request.found;
+}
+
+HWND WaitForOwnWindow(const std::string& title, int timeoutMs, const char* windowClass) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        HWND found = FindOwnWindow(title, windowClass);
+        if (found != nullptr) {
+            Sleep(50); // let the dialog finish its WM_INITDIALOG work
+            return found;
+        }
+        if (static_cast<int>(GetTickCount() - start) > timeoutMs) {
+            return nullptr;
+        }
+        Sleep(20);
+    }
+}
+
+bool WaitUntilGone(HWND window, int timeoutMs) {
+    DWORD start = GetTickCount();
+    while (IsWindow(window) && IsWindowVisible(window)) {
+        if (static_cast<int>(GetTickCount() - start) > timeoutMs) {
+            return false;
+        }
+        Sleep(20);
+    }
+    return true;
+}
+
+std::string ControlText(HWND control) {
+    // WM_GETTEXT works across threads where GetWindowText would not ask the window.
+    LRESULT length = SendMessageA(control, WM_GETTEXTLENGTH, 0, 0);
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    LRESULT got = SendMessageA(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(static_cast<size_t>(got));
+    return text;
+}
+
+std::vector<std::string> ChildTexts(HWND window, const char* childClass) {
+    std::vector<std::string> texts;
+    ChildRequest request = {childClass, &texts};
+    EnumChildWindows(window, CollectChildText, reinterpret_cast<LPARAM>(&request));
+    return texts;
+}
+
+HWND FileNameBox(HWND dialog) {
+    // Explorer-style dialogs keep the name in an edit inside combo box 1148;
+    // older layouts have edit 1152.
+    HWND combo = GetDlgItem(dialog, 1148);
+    if (combo != nullptr) {
+        HWND edit = FindWindowExA(combo, nullptr, "Edit", nullptr);
+        if (edit != nullptr) {
+            return edit;
+        }
+    }
+    return GetDlgItem(dialog, 1152);
+}
+
+void PressButton(HWND dialog, int id) {
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+void TypeFileNameAndConfirm(HWND dialog, const std::string& name) {
+    HWND box = FileNameBox(dialog);
+    SendMessageA(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    PressButton(dialog, IDOK);
+}
+
+DialogDriver::DialogDriver(std::function<void()> action) : thread_(std::move(action)) {}
+
+DialogDriver::~DialogDriver() { Join(); }
+
+void DialogDriver::Join() {
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+void AnswerFileDialog(const std::string& title, const std::string& name) {
+    HWND dialog = WaitForOwnWindow(title);
+    if (dialog != nullptr) {
+        TypeFileNameAndConfirm(dialog, name);
+    }
+}
+
+void CancelDialog(const std::string& title) {
+    HWND dialog = WaitForOwnWindow(title);
+    if (dialog != nullptr) {
+        PressButton(dialog, IDCANCEL);
+    }
+}
+
+std::string AnswerMessageBox(const std::string& title, int timeoutMs) {
+    HWND box = WaitForOwnWindow(title, timeoutMs);
+    if (box == nullptr) {
+        return "<no message box \"" + title + "\">";
+    }
+    std::string text;
+    for (const std::string& part : ChildTexts(box)) {
+        text += part;
+    }
+    PressButton(box, IDOK);
+    WaitUntilGone(box, 5000);
+    return text;
+}
+
+void RunCommand(int command) {
+    SendMessageA(appState.mainWindow, WM_COMMAND, static_cast<WPARAM>(command), 0);
+    PumpMessages(20);
+}
+
+bool IsDeletedGdiObject(HGDIOBJ object) { return GetObjectType(object) == 0; }
+
+SIZE WindowSize(HWND window) {
+    RECT r = {};
+    GetWindowRect(window, &r);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+POINT PositionInParent(HWND window) {
+    RECT r = {};
+    GetWindowRect(window, &r);
+    POINT p = {r.left, r.top};
+    ScreenToClient(GetParent(window), &p);
+    return p;
+}

@@ -1,0 +1,73 @@
+// Shared helpers of the Windows-side tests: a fresh workspace, the real main
+// window in this thread, and a driver thread that answers real dialogs.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+std::string SourcePath(const std::string& relative); // a file of the source tree
+std::string MakeTempFolder(const std::string& prefix = "pallimor-test");
+void RemoveTree(const std::string& path);
+void CopyTree(const std::string& from, const std::string& to);
+bool WriteFileBytes(const std::string& path, const std::string& bytes);
+std::string ReadFileBytes(const std::string& path, bool* exists = nullptr);
+bool FileExists(const std::string& path);
+std::string CurrentFolder();
+
+// A throwaway folder holding a copy of the sample workspace, made current.
+struct TestWorkspace {
+    explicit TestWorkspace(bool withSamples = true);
+    ~TestWorkspace();
+    std::string path; // no trailing backslash
+    std::string File(const std::string& relative) const { return path + "\\" + relative; }
+    std::string previousFolder;
+};
+
+// Starts the main window exactly as the program does, in the calling thread.
+HWND StartProgram();
+// Destroys it, drains the quit message and resets the program state.
+void StopProgram();
+void PumpMessages(int milliseconds = 50);
+
+// Windows of this process.
+HWND FindOwnWindow(const std::string& title, const char* windowClass = "#32770");
+HWND WaitForOwnWindow(const std::string& title, int timeoutMs = 15000,
+                      const char* windowClass = "#32770");
+bool WaitUntilGone(HWND window, int timeoutMs = 15000);
+std::vector<std::string> ChildTexts(HWND window, const char* childClass = "Static");
+std::string ControlText(HWND control);
+
+// Common file dialogs.
+HWND FileNameBox(HWND dialog);
+void TypeFileNameAndConfirm(HWND dialog, const std::string& name);
+void PressButton(HWND dialog, int id);
+
+// Runs `action` in a helper thread while the calling thread does its work
+// (typically a command that opens a modal dialog); joined in the destructor.
+class DialogDriver {
+public:
+    explicit DialogDriver(std::function<void()> action);
+    ~DialogDriver();
+    void Join();
+
+private:
+    std::thread thread_;
+};
+
+// The common cases of a driver: wait for a dialog by title, then answer it.
+void AnswerFileDialog(const std::string& title, const std::string& name);
+void CancelDialog(const std::string& title);
+// Waits for a message box by title, records its text, presses OK.
+std::string AnswerMessageBox(const std::string& title, int timeoutMs = 15000);
+
+// Sends a menu command to the main window (as a menu click does).
+void RunCommand(int command);
+
+bool IsDeletedGdiObject(HGDIOBJ object);
+SIZE WindowSize(HWND window);
+POINT PositionInParent(HWND window);
