@@ -77,7 +77,8 @@ CappedText ReadCappedText(const std::string& path, std::size_t limit) {
     }
     TextModeDecoder decoder(limit);
     // Each byte yields at most one character, so asking for what is still
-    // missing (plus the byte that tells a cut) never reads far past the limit.
+    // missing, plus two bytes to tell a cut (a CR needs the byte after it),
+    // never reads far past the limit.
     constexpr std::size_t MAX_CHUNK = 64 * 1024;
     std::vector<char> chunk;
     while (!decoder.done) {
@@ -92,7 +93,11 @@ CappedText ReadCappedText(const std::string& path, std::size_t limit) {
             break;
         }
     }
+    bool failed = std::ferror(file) != 0; // a folder opens on some systems but cannot be read
     std::fclose(file);
+    if (failed) {
+        return CappedText{};
+    }
     decoder.Finish();
     decoder.result.opened = true;
     return decoder.result;

@@ -95,12 +95,14 @@ TEST_P(TextModeBytes, ReadsTheSameFromAFile) {
 INSTANTIATE_TEST_SUITE_P(Rules, TextModeBytes, ::testing::ValuesIn(BYTE_CASES),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST(ReadCappedText, MissingFileIsEmptyAndNotOpened) {
+TEST(ReadCappedText, UnreadablePathIsEmptyAndNotOpened) {
     TempFolder folder;
-    CappedText read = ReadCappedText(folder.PathOf("absent.defs"));
-    EXPECT_FALSE(read.opened);
-    EXPECT_FALSE(read.cut);
-    EXPECT_EQ(read.text, "");
+    for (const std::string& path : {folder.PathOf("absent.defs"), folder.PathOf("")}) {
+        CappedText read = ReadCappedText(path);
+        EXPECT_FALSE(read.opened) << path;
+        EXPECT_FALSE(read.cut);
+        EXPECT_EQ(read.text, "");
+    }
 }
 
 TEST(ReadCappedText, RealLimit) {
