@@ -293,15 +293,16 @@ TEST_F(FormViewTest, UnusablePicturesGiveAnEmptyImageWithoutAMessage) {
 }
 
 TEST_F(FormViewTest, MetafilePictureGetsItsPhysicalSize) {
-    // A placeable metafile 127 mm x 63.5 mm (5 x 2.5 inches): 480 x 240 px at 96 dpi.
+    // A placeable metafile 127 mm x 63.5 mm: 480 x 240 px at 96 dpi. Its units are
+    // hundredths of a millimetre, so the size reads the same however it is interpreted.
     HDC recorder = CreateMetaFileA(nullptr);
-    Rectangle(recorder, 0, 0, 1000, 500);
+    Rectangle(recorder, 0, 0, 12700, 6350);
     HMETAFILE metafile = CloseMetaFile(recorder);
     UINT size = GetMetaFileBitsEx(metafile, 0, nullptr);
     std::string records(size, '\0');
     GetMetaFileBitsEx(metafile, size, &records[0]);
     DeleteMetaFile(metafile);
-    WORD header[11] = {0xCDD7, 0x9AC6, 0, 0, 0, 1000, 500, 200, 0, 0, 0};
+    WORD header[11] = {0xCDD7, 0x9AC6, 0, 0, 0, 12700, 6350, 2540, 0, 0, 0};
     for (int i = 0; i < 10; ++i) {
         header[10] ^= header[i];
     }

@@ -1,5 +1,7 @@
 #include "test_support_win32.h"
 
+#include <commctrl.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -275,9 +277,8 @@ HWND FileNameBox(HWND dialog) {
     HWND combo = GetDlgItem(dialog, 1148);
     if (combo != nullptr) {
         HWND edit = FindWindowExA(combo, nullptr, "Edit", nullptr);
-        if (edit != nullptr) {
-            return edit;
-        }
+        // A drop-down combo passes WM_SETTEXT on to its edit.
+        return edit != nullptr ? edit : combo;
     }
     return GetDlgItem(dialog, 1152);
 }
