@@ -55,6 +55,11 @@ pallimor_session_start() {
   export WINEDLLOVERRIDES="mscoree,mshtml="
   wineboot -i >"$PALLIMOR_SESSION_DIR/wineboot.log" 2>&1 || { echo "wine-session: wineboot failed" >&2; return 1; }
   wineserver -p
+  # Unmanaged windows: Wine draws the frames itself and does not wait for a window manager
+  # (there is none on Xvfb) whenever a window is hidden, which made every window close cost ~2 s.
+  if [ "${PALLIMOR_SESSION_MANAGED:-0}" != 1 ]; then
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
+  fi
   if [ "${PALLIMOR_SESSION_PRINTER:-0}" = 1 ]; then
     pallimor_printer_to_file || return 1
   fi
