@@ -49,6 +49,18 @@ done
 
 run_ctest native
 
+# Short fuzz run of the portable readers; a finding fails the test command.
+echo "== fuzz"
+bash scripts/fuzz.sh --seconds "${PALLIMOR_FUZZ_SECONDS:-60}" 2>&1 | tee "$logs/fuzz.log"
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+fuzz_line=$(grep -E '^fuzz: [0-9]+ passed, [0-9]+ failed$' "$logs/fuzz.log" | tail -n 1)
+if [ -n "$fuzz_line" ]; then
+  passed=$((passed + $(sed -E 's/fuzz: ([0-9]+) passed.*/\1/' <<<"$fuzz_line")))
+  failed=$((failed + $(sed -E 's/.* ([0-9]+) failed/\1/' <<<"$fuzz_line")))
+else
+  failed=$((failed + 1))
+fi
+
 (
   export PALLIMOR_SESSION_PRINTER=1
   # shellcheck source=wine-session.sh
