@@ -1,8 +1,246 @@
 #include "message/message_commands_win32.h"
 
-void SaveMessageTextCommand(HWND) {}
-void OpenReceivedTextCommand(HWND) {}
-bool WriteMessageText(const std::string&, const std::string&, const std::vector<std::string>&,
-                      std::string*) {
-    return false;
+#include <commdlg.h>
+#include <shlwapi.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app_state_win32.h"
+#include "app/safe_file_win32.h"
+#include "app/text_win32.h"
+#include "form/field_font_win32.h"
+#include "form/form_view_win32.h"
+#include "form/text_reading.h"
+#include "message/message_text.h"
+
+namespace {
+
+constexpr const char* SAVE_CAPTION = "Save message text to send";
+constexpr const char* OPEN_CAPTION = "Open received text file";
+// A message box taller than the screen hides its buttons, so long lists are cut.
+constexpr size_t MOST_FIELDS_NAMED = 20;
+
+const char PLR_FIRST_FILTER[] = "PLR Files (*.PLR)\0*.plr\0"
+                                "Text Files (*.txt)\0*.txt\0"
+                                "All Files (*.*)\0*.*\0";
+const char TEXT_FIRST_FILTER[] = "Text Files (*.txt)\0*.txt\0"
+                                 "PLR Files (*.PLR)\0*.plr\0"
+                                 "All Files (*.*)\0*.*\0";
+const char DEFINITIONS_FILTER[] = "Definitions Files (*.DEFS)\0*.defs\0"
+                                  "Text Files (*.txt)\0*.txt\0"
+                                  "All Files (*.*)\0*.*\0";
+
+struct FileDialog {
+    const char* title;
+    const char* filter;
+    const char* initialFolder;
+    DWORD flags;
+    const char* defaultExtension;
+};
+
+// The buffer holds TEMPLATE_PATH_CAPACITY characters.
+OPENFILENAMEA DialogRecord(HWND owner, const FileDialog& dialog, char* buffer) {
+    OPENFILENAMEA record = {};
+    record.lStructSize = sizeof record;
+    record.hwndOwner = owner;
+    record.hInstance = appState.instanceHandle;
+    record.lpstrFilter = dialog.filter;
+    record.lpstrFile = buffer;
+    record.nMaxFile = TEMPLATE_PATH_CAPACITY;
+    record.lpstrInitialDir = dialog.initialFolder;
+    record.lpstrTitle = dialog.title;
+    record.Flags = dialog.flags;
+    record.lpstrDefExt = dialog.defaultExtension;
+    return record;
+}
+
+std::vector<std::string> FieldTexts() {
+    std::vector<std::string> texts;
+    for (int i = 1; i <= appState.fieldCount; ++i) {
+        texts.push_back(WindowTextOf(appState.FieldTable[i]));
+    }
+    return texts;
+}
+
+// "Field 3", "Fields 2 and 5", "Fields 1, 4 and 9".
+std::string FieldList(const std::vector<int>& fields) {
+    std::string text = fields.size() == 1 ? "Field " : "Fields ";
+    size_t named = fields.size() < MOST_FIELDS_NAMED ? fields.size() : MOST_FIELDS_NAMED;
+    for (size_t i = 0; i < named; ++i) {
+        if (i > 0) {
+            text += i + 1 == fields.size() ? " and " : ", ";
+        }
+        text += std::to_string(fields[i]);
+    }
+    if (named < fields.size()) {
+        text += " and " + std::to_string(fields.size() - named) + " more";
+    }
+    return text;
+}
+
+std::string ProblemLines(const std::string& templateName, const std::vector<std::string>& texts,
+                         char character, const char* characterName) {
+    std::vector<int> fields;
+    std::string lines;
+    for (const UnsafeItem& item : FindUntransmittableItems(templateName, texts)) {
+        const std::string& text =
+            item.index == 0 ? templateName : texts[static_cast<size_t>(item.index - 1)];
+        if (text.find(character) == std::string::npos) {
+            continue;
+        }
+        if (item.index == 0) {
+            lines += "The form's definitions file name \"" + templateName + "\" contains " +
+                     characterName + "; rename that file and open the form from it again.\n";
+        } else {
+            fields.push_back(item.index);
+        }
+    }
+    if (!fields.empty()) {
+        lines += FieldList(fields) + (fields.size() == 1 ? " contains " : " contain ") +
+                 characterName + ".\n";
+    }
+    return lines;
+}
+
+// True when some text would arrive shifted or cut off; the operator is told which.
+bool RefuseUntransmittable(HWND mainWindow, const std::string& templateName,
+                           const std::vector<std::string>& texts) {
+    if (FindUntransmittableItems(templateName, texts).empty()) {
+        return false;
+    }
+    std::string text = "This message cannot be sent as it is: a backtick separates the items "
+                       "of a message file and a Ctrl-Z character ends it, so the receiving "
+                       "station would find fields shifted or cut off.\n\n";
+    text += ProblemLines(templateName, texts, MESSAGE_SEPARATOR, "a backtick (`)");
+    text += ProblemLines(templateName, texts, TEXT_END_BYTE, "a Ctrl-Z character (hex 1A)");
+    text += "\nChange these texts and save again. Nothing has been saved.";
+    MessageBoxA(mainWindow, text.c_str(), SAVE_CAPTION, MB_OK | MB_ICONWARNING);
+    return true;
+}
+
+void ReportWriteFailure(HWND mainWindow, const std::string& path, const std::string& reason) {
+    std::string text = "The message text could not be saved to\n\n" + path + "\n\n" + reason +
+                       ".\n\nNothing was written, and a file of that name that was there "
+                       "before is unchanged.";
+    MessageBoxA(mainWindow, text.c_str(), SAVE_CAPTION, MB_OK | MB_ICONERROR);
+}
+
+std::string ReasonFileCannotBeRead(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return SystemErrorText(GetLastError());
+    }
+    CloseHandle(file);
+    return "It could not be read";
+}
+
+void ReportUnreadable(HWND mainWindow, const std::string& path) {
+    std::string text = "The received file could not be read:\n\n" + path + "\n\n" +
+                       ReasonFileCannotBeRead(path) + ".";
+    MessageBoxA(mainWindow, text.c_str(), OPEN_CAPTION, MB_OK | MB_ICONERROR);
+}
+
+void WarnCutMessage(HWND mainWindow, const std::string& path) {
+    std::string text = "The received message is longer than Pallimor reads (" +
+                       std::to_string(TEXT_READ_LIMIT) +
+                       " characters) and has been cut there, so its last fields are missing "
+                       "or incomplete:\n\n" +
+                       path;
+    MessageBoxA(mainWindow, text.c_str(), OPEN_CAPTION, MB_OK | MB_ICONWARNING);
+}
+
+void FillFields(const std::vector<std::string>& texts) {
+    for (int i = 1; i <= appState.fieldCount; ++i) {
+        size_t k = static_cast<size_t>(i - 1);
+        // A null text leaves the field empty.
+        const char* text = k < texts.size() ? texts[k].c_str() : nullptr;
+        SendMessageA(appState.FieldTable[i], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    }
+}
+
+// Confirms the definitions file a received message names; the result is the
+// chosen path, or the name itself when the dialog was cancelled.
+std::string ConfirmDefinitionsFile(HWND mainWindow, const std::string& name) {
+    char path[TEMPLATE_PATH_CAPACITY];
+    CopyToBuffer(path, sizeof path, name);
+    const std::string proposed = path;
+    // Owned by the main window, so no other command can run on a half-built receive.
+    FileDialog dialog = {"SELECT MESSAGE FORMS DEFINITION FILE", DEFINITIONS_FILTER,
+                         appState.TemplatesFolder,
+                         OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY, nullptr};
+    OPENFILENAMEA record = DialogRecord(mainWindow, dialog, path);
+    // A failed dialog may leave anything in the buffer; only a confirmed path replaces the name.
+    return GetOpenFileNameA(&record) == 1 ? std::string(path) : proposed;
+}
+
+} // namespace
+
+bool WriteMessageText(const std::string& path, const std::string& templateName,
+                      const std::vector<std::string>& fieldTexts, std::string* reason) {
+    FileWriteResult result = WriteFileReplacing(path, EncodeMessageFile(templateName, fieldTexts));
+    if (!result.ok && reason != nullptr) {
+        *reason = result.reason;
+    }
+    return result.ok;
+}
+
+void SaveMessageTextCommand(HWND mainWindow) {
+    // Checked before asking for a name, so a refused message costs the operator no typing.
+    std::vector<std::string> texts = FieldTexts();
+    char templateName[TEMPLATE_PATH_CAPACITY];
+    CopyToBuffer(templateName, sizeof templateName, appState.currentTemplatePath);
+    PathStripPathA(templateName);
+    if (RefuseUntransmittable(mainWindow, templateName, texts)) {
+        return;
+    }
+
+    appState.dialogFileName[0] = '\0';
+    FileDialog dialog = {"Save file", PLR_FIRST_FILTER, appState.OutgoingFolder,
+                         OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, ".plr"};
+    OPENFILENAMEA record = DialogRecord(mainWindow, dialog, appState.dialogFileName);
+    if (GetSaveFileNameA(&record) != 1) {
+        return;
+    }
+    PathStripPathA(appState.currentTemplatePath);
+    std::string reason;
+    if (!WriteMessageText(appState.dialogFileName, appState.currentTemplatePath, texts, &reason)) {
+        ReportWriteFailure(mainWindow, appState.dialogFileName, reason);
+    }
+}
+
+void OpenReceivedTextCommand(HWND mainWindow) {
+    char receivedPath[TEMPLATE_PATH_CAPACITY] = {};
+    FileDialog dialog = {"TEXT file to put onto message form", TEXT_FIRST_FILTER,
+                         appState.IncomingFolder,
+                         OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY, ".txt"};
+    OPENFILENAMEA record = DialogRecord(mainWindow, dialog, receivedPath);
+    if (GetOpenFileNameA(&record) != 1) {
+        return;
+    }
+    const std::string fullPath = receivedPath;
+
+    // Read before clearing: a file that cannot be read leaves the operator's form alone.
+    MessageText named = ReadMessageText(fullPath);
+    if (!named.opened) {
+        ReportUnreadable(mainWindow, fullPath);
+        return;
+    }
+    ClearForm();
+    // A received name must not steer us to another folder.
+    std::string definitions = ConfirmDefinitionsFile(mainWindow, BareFileName(named.templateName));
+    BuildFormFromPath(mainWindow, definitions.c_str());
+
+    MessageText received = ReadMessageText(fullPath);
+    FillFields(received.fieldTexts);
+    PathStripPathA(receivedPath);
+    SetWindowTextA(appState.StatusBox, receivedPath);
+    ApplyDefaultFieldFont();
+    if (!received.opened) {
+        ReportUnreadable(mainWindow, fullPath);
+    } else if (received.cut) {
+        WarnCutMessage(mainWindow, fullPath);
+    }
 }

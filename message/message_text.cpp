@@ -61,6 +61,7 @@ MessageText ReadMessageText(const std::string& path) {
     CappedText capped = ReadCappedText(path);
     MessageText message = ParseMessageText(std::move(capped.text));
     message.cut = capped.cut;
+    message.opened = capped.opened;
     return message;
 }
 

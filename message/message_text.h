@@ -22,7 +22,8 @@ struct MessageText {
     bool hasTemplateName = false;
     std::string templateName; // first token, taken before the line-feed repair
     std::vector<std::string> fieldTexts;
-    bool cut = false; // the file was longer than the read limit
+    bool cut = false;    // the file was longer than the read limit
+    bool opened = false; // the file could be opened (ReadMessageText only)
 };
 
 // Takes apart text as ReadCappedText delivers it.

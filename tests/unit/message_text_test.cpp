@@ -140,6 +140,7 @@ TEST_P(ReceivedFile, IsTakenApart) {
     const Received& c = GetParam();
     TempFolder folder;
     MessageText message = ReadMessageText(folder.Write("in.txt", c.bytes));
+    EXPECT_TRUE(message.opened);
     EXPECT_EQ(message.hasTemplateName, c.hasName);
     EXPECT_EQ(message.templateName, c.name);
     EXPECT_EQ(message.fieldTexts, c.fields);
@@ -152,6 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Files, ReceivedFile, ::testing::ValuesIn(RECEIVED),
 TEST(ReadMessageText, MissingFileGivesNothing) {
     TempFolder folder;
     MessageText message = ReadMessageText(folder.PathOf("absent.plr"));
+    EXPECT_FALSE(message.opened);
     EXPECT_FALSE(message.hasTemplateName);
     EXPECT_TRUE(message.fieldTexts.empty());
     EXPECT_FALSE(message.cut);

@@ -1,0 +1,488 @@
+// Sending and receiving messages through the real save and open dialogs.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app_state_win32.h"
+#include "form/text_reading.h"
+#include "message/message_text.h"
+#include "resources/resource_ids.h"
+#include "test_support_win32.h"
+
+namespace {
+
+constexpr const char* SAVE_TITLE = "Save file";
+constexpr const char* RECEIVED_TITLE = "TEXT file to put onto message form";
+constexpr const char* DEFINITIONS_TITLE = "SELECT MESSAGE FORMS DEFINITION FILE";
+constexpr const char* SAVE_CAPTION = "Save message text to send";
+constexpr const char* OPEN_CAPTION = "Open received text file";
+
+// What a file dialog showed when the driver found it.
+struct DialogSeen {
+    bool found = false;
+    std::string lookIn;  // folder name in the "Look in" box
+    std::string filter;  // selected filter
+    std::string nameBox; // proposed file name
+    HWND owner = nullptr;
+    bool mainWindowEnabled = true;
+};
+
+DialogSeen Inspect(HWND dialog) {
+    DialogSeen seen;
+    if (dialog == nullptr) {
+        return seen;
+    }
+    seen.found = true;
+    seen.lookIn = ControlText(GetDlgItem(dialog, 1137));
+    seen.filter = ControlText(GetDlgItem(dialog, 1136));
+    seen.nameBox = ControlText(FileNameBox(dialog));
+    seen.owner = GetWindow(dialog, GW_OWNER);
+    seen.mainWindowEnabled = IsWindowEnabled(appState.mainWindow) != FALSE;
+    return seen;
+}
+
+struct OwnedRequest {
+    HWND owner;
+    const char* title;
+    HWND found;
+};
+
+BOOL CALLBACK MatchOwned(HWND window, LPARAM data) {
+    auto* request = reinterpret_cast<OwnedRequest*>(data);
+    if (GetWindow(window, GW_OWNER) == request->owner && IsWindowVisible(window) &&
+        ControlText(window) == request->title) {
+        request->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A message box that a dialog opens carries the dialog's own title, so it is
+// told apart by its owner.
+HWND WaitForWindowOwnedBy(HWND owner, const char* title, int timeoutMs) {
+    DWORD start = GetTickCount();
+    while (static_cast<int>(GetTickCount() - start) < timeoutMs) {
+        OwnedRequest request = {owner, title, nullptr};
+        EnumThreadWindows(GetWindowThreadProcessId(owner, nullptr), MatchOwned,
+                          reinterpret_cast<LPARAM>(&request));
+        if (request.found != nullptr) {
+            Sleep(50);
+            return request.found;
+        }
+        Sleep(20);
+    }
+    return nullptr;
+}
+
+struct SaveSeen {
+    DialogSeen dialog;
+    bool askedToReplace = false;
+};
+
+// Saves through the real dialog; agrees when asked to replace an existing file.
+SaveSeen SaveAs(const std::string& name, bool expectReplacePrompt = false) {
+    SaveSeen seen;
+    DialogDriver driver([&seen, name, expectReplacePrompt] {
+        HWND dialog = WaitForOwnWindow(SAVE_TITLE);
+        seen.dialog = Inspect(dialog);
+        if (dialog == nullptr) {
+            return;
+        }
+        TypeFileNameAndConfirm(dialog, name);
+        HWND question =
+            WaitForWindowOwnedBy(dialog, SAVE_TITLE, expectReplacePrompt ? 15000 : 1000);
+        if (question != nullptr) {
+            seen.askedToReplace = true;
+            PressButton(question, IDYES);
+        }
+    });
+    RunCommand(CMD_SAVE_MESSAGE_TEXT);
+    driver.Join();
+    return seen;
+}
+
+enum class Answer { Open, Cancel };
+
+struct ReceiveSeen {
+    DialogSeen received;
+    DialogSeen definitions;
+    std::string message; // text of a message box shown at the end, when asked for
+};
+
+// Opens a received file; answers the definitions dialog, then optionally a message box.
+ReceiveSeen Receive(const std::string& path, Answer definitions, bool expectMessage = false) {
+    ReceiveSeen seen;
+    DialogDriver driver([&seen, path, definitions, expectMessage] {
+        HWND dialog = WaitForOwnWindow(RECEIVED_TITLE);
+        seen.received = Inspect(dialog);
+        if (dialog == nullptr) {
+            return;
+        }
+        TypeFileNameAndConfirm(dialog, path);
+        HWND confirm = WaitForOwnWindow(DEFINITIONS_TITLE);
+        seen.definitions = Inspect(confirm);
+        if (confirm == nullptr) {
+            return;
+        }
+        PressButton(confirm, definitions == Answer::Open ? IDOK : IDCANCEL);
+        if (expectMessage) {
+            seen.message = AnswerMessageBox(OPEN_CAPTION);
+        }
+    });
+    RunCommand(CMD_OPEN_RECEIVED);
+    driver.Join();
+    return seen;
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return names;
+    }
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            names.push_back(found.cFileName);
+        }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return names;
+}
+
+std::vector<std::string> ShownTexts() {
+    std::vector<std::string> texts;
+    for (int k = 1; k <= appState.fieldCount; ++k) {
+        texts.push_back(ControlText(appState.FieldTable[k]));
+    }
+    return texts;
+}
+
+void Fill(const std::vector<std::string>& texts) {
+    for (size_t k = 0; k < texts.size(); ++k) {
+        SetWindowTextA(appState.FieldTable[k + 1], texts[k].c_str());
+    }
+}
+
+void OpenTemplate(const std::string& path) {
+    DialogDriver driver([path] { AnswerFileDialog(DEFINITIONS_TITLE, path); });
+    RunCommand(CMD_OPEN_TEMPLATE);
+}
+
+// Keeps a file open with no sharing, as a program still busy with it would.
+struct LockedFile {
+    explicit LockedFile(const std::string& path)
+        : handle(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+    ~LockedFile() { Release(); }
+    void Release() {
+        if (handle != INVALID_HANDLE_VALUE) {
+            CloseHandle(handle);
+            handle = INVALID_HANDLE_VALUE;
+        }
+    }
+    HANDLE handle;
+};
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+class MessageCommandsTest : public ::testing::Test {
+  protected:
+    void TearDown() override { StopProgram(); }
+    TestWorkspace workspace;
+};
+
+TEST_F(MessageCommandsTest, SaveRightAfterStartUpWritesDefaultDefs) {
+    StartProgram();
+    ASSERT_EQ(appState.fieldCount, 12);
+    std::vector<std::string> texts(12);
+    texts[0] = "AB";
+    texts[2] = "X\r\nY";
+    texts[11] = "last, with \"quotes\" and 100%";
+    Fill(texts);
+
+    SaveSeen seen = SaveAs("m1");
+    EXPECT_EQ(seen.dialog.lookIn, "Outgoing");
+    EXPECT_EQ(seen.dialog.filter, "PLR Files (*.PLR)");
+    EXPECT_EQ(seen.dialog.nameBox, "");
+    EXPECT_EQ(seen.dialog.owner, appState.mainWindow);
+    EXPECT_FALSE(seen.askedToReplace);
+
+    std::string bytes = ReadFileBytes(workspace.File("Outgoing\\m1.plr"));
+    EXPECT_EQ(bytes, EncodeMessageFile("Default.defs", texts));
+    EXPECT_EQ(bytes.substr(0, 24), "Default.defs`AB` `X\r\r\nY`");
+    EXPECT_STREQ(appState.currentTemplatePath, "Default.defs");
+    EXPECT_EQ(FilesIn(workspace.File("Outgoing")), std::vector<std::string>{"m1.plr"});
+    EXPECT_EQ(ShownTexts(), texts);
+}
+
+TEST_F(MessageCommandsTest, SavingTwiceWritesTheSameBareTemplateName) {
+    StartProgram();
+    OpenTemplate(workspace.File("Templates\\Short_note.defs"));
+    ASSERT_EQ(appState.fieldCount, 3);
+    Fill({"first", "", "note"});
+    SaveAs("note");
+    EXPECT_EQ(ReadFileBytes(workspace.File("Outgoing\\note.plr")), "Short_note.defs`first` `note`");
+    EXPECT_STREQ(appState.currentTemplatePath, "Short_note.defs");
+
+    Fill({"second"});
+    SaveSeen again = SaveAs("note", true);
+    EXPECT_TRUE(again.askedToReplace);
+    EXPECT_EQ(ReadFileBytes(workspace.File("Outgoing\\note.plr")),
+              "Short_note.defs`second` `note`");
+    EXPECT_EQ(FilesIn(workspace.File("Outgoing")), std::vector<std::string>{"note.plr"});
+}
+
+TEST_F(MessageCommandsTest, LongFieldIsSavedAndReceivedWhole) {
+    std::string longText;
+    while (longText.size() < 5000) {
+        longText += std::string(78, static_cast<char>('a' + longText.size() % 26)) + "\r\n";
+    }
+    longText.resize(5000);
+    StartProgram();
+    Fill({longText, "short"});
+    SaveAs("long");
+    EXPECT_EQ(ReadFileBytes(workspace.File("Outgoing\\long.plr")).size(),
+              EncodeMessageFile("Default.defs", ShownTexts()).size());
+
+    Fill({"overwritten"});
+    ReceiveSeen seen = Receive(workspace.File("Outgoing\\long.plr"), Answer::Open);
+    ASSERT_TRUE(seen.definitions.found);
+    EXPECT_EQ(ControlText(appState.FieldTable[1]), longText);
+    EXPECT_EQ(ControlText(appState.FieldTable[2]), "short");
+    EXPECT_EQ(ControlText(appState.FieldTable[3]), " ");
+}
+
+TEST_F(MessageCommandsTest, TextsThatCannotTravelRefuseTheSave) {
+    struct Case {
+        const char* label;
+        const char* definitions; // opened first when set
+        std::vector<std::string> texts;
+        std::vector<std::string> named;
+    } cases[] = {
+        {"fields",
+         nullptr,
+         {"fine", "a`b", "fine", "cut\x1Ahere", "`", "also `cut\x1A"},
+         {"Fields 2, 5 and 6 contain a backtick", "Fields 4 and 6 contain a Ctrl-Z"}},
+        {"template name", "Templates\\we`ird.defs", {"fine"}, {"\"we`ird.defs\"", "backtick"}},
+    };
+    CopyFileA(workspace.File("Templates\\Default.defs").c_str(),
+              workspace.File("Templates\\we`ird.defs").c_str(), FALSE);
+    for (const Case& c : cases) {
+        StartProgram();
+        if (c.definitions != nullptr) {
+            OpenTemplate(workspace.File(c.definitions));
+        }
+        Fill(c.texts);
+        std::vector<std::string> before = ShownTexts();
+        std::string shown;
+        bool saveDialogShown = false;
+        {
+            DialogDriver driver([&shown, &saveDialogShown] {
+                shown = AnswerMessageBox(SAVE_CAPTION);
+                HWND dialog = WaitForOwnWindow(SAVE_TITLE, 500);
+                saveDialogShown = dialog != nullptr;
+                if (dialog != nullptr) {
+                    PressButton(dialog, IDCANCEL);
+                }
+            });
+            RunCommand(CMD_SAVE_MESSAGE_TEXT);
+        }
+        for (const std::string& part : c.named) {
+            EXPECT_TRUE(Contains(shown, part)) << c.label << ": " << shown;
+        }
+        EXPECT_FALSE(saveDialogShown) << c.label;
+        EXPECT_TRUE(FilesIn(workspace.File("Outgoing")).empty()) << c.label;
+        EXPECT_EQ(ShownTexts(), before) << c.label;
+        StopProgram();
+        SetCurrentDirectoryA(workspace.path.c_str());
+    }
+}
+
+// Under Wine a read-only attribute does not stop the replacing move, and root
+// writes into any folder; a file held open without sharing does stop it.
+TEST_F(MessageCommandsTest, FailedWriteIsReportedAndKeepsTheOldFile) {
+    const std::string old = "Default.defs`old text`\r\n";
+    const std::string target = workspace.File("Outgoing\\keep.plr");
+    WriteFileBytes(target, old);
+    StartProgram();
+    Fill({"new text"});
+    LockedFile lock(target);
+    ASSERT_NE(lock.handle, INVALID_HANDLE_VALUE);
+    std::string shown;
+    DialogDriver report([&shown] { shown = AnswerMessageBox(SAVE_CAPTION); });
+    SaveSeen seen = SaveAs("keep", true);
+    report.Join();
+    lock.Release();
+    EXPECT_TRUE(seen.askedToReplace);
+    EXPECT_TRUE(Contains(shown, target)) << shown;
+    EXPECT_TRUE(Contains(shown, "unchanged")) << shown;
+    // The system's reason follows the path.
+    EXPECT_GT(shown.size(), shown.find(target) + target.size() + 10) << shown;
+    EXPECT_EQ(ReadFileBytes(target), old);
+    EXPECT_EQ(FilesIn(workspace.File("Outgoing")), std::vector<std::string>{"keep.plr"});
+}
+
+TEST_F(MessageCommandsTest, MessageTravelsBetweenTwoStations) {
+    const std::vector<std::string> texts = {
+        "Shelter 4, north gate",
+        "",
+        "Two lines:\r\nsecond line",
+        "  leading and trailing spaces  ",
+        "tab\there, comma, semicolon; quotes \"'",
+        "Caf\xE9 cr\xE8me \xA3 5",
+        "\r\nstarts with a line break",
+        "ends with a line break\r\n",
+        "three\r\n\r\nbreaks\r\n",
+        "",
+        "12:45 UTC",
+        "Signed: operator K",
+    };
+    TestWorkspace receiver;
+    SetCurrentDirectoryA(workspace.path.c_str());
+    StartProgram();
+    ASSERT_EQ(appState.fieldCount, static_cast<int>(texts.size()));
+    Fill(texts);
+    SaveAs("to_b");
+    StopProgram();
+    ASSERT_TRUE(CopyFileA(workspace.File("Outgoing\\to_b.plr").c_str(),
+                          receiver.File("Incoming\\from_a.plr").c_str(), FALSE));
+
+    SetCurrentDirectoryA(receiver.path.c_str());
+    StartProgram();
+    ReceiveSeen seen = Receive(receiver.File("Incoming\\from_a.plr"), Answer::Open);
+    EXPECT_EQ(seen.received.lookIn, "Incoming");
+    EXPECT_EQ(seen.received.filter, "Text Files (*.txt)");
+    EXPECT_EQ(seen.received.owner, appState.mainWindow);
+    EXPECT_EQ(seen.definitions.lookIn, "Templates");
+    EXPECT_EQ(seen.definitions.filter, "Definitions Files (*.DEFS)");
+    EXPECT_EQ(seen.definitions.nameBox, "Default.defs");
+    EXPECT_EQ(seen.definitions.owner, appState.mainWindow);
+    EXPECT_FALSE(seen.definitions.mainWindowEnabled);
+
+    EXPECT_EQ(std::string(appState.currentTemplatePath), receiver.File("Templates\\Default.defs"));
+    ASSERT_EQ(appState.fieldCount, static_cast<int>(texts.size()));
+    for (size_t k = 0; k < texts.size(); ++k) {
+        std::string expected = texts[k].empty() ? " " : texts[k];
+        EXPECT_EQ(ControlText(appState.FieldTable[k + 1]), expected) << "field " << k + 1;
+    }
+    EXPECT_EQ(ControlText(appState.StatusBox), "from_a.plr");
+    LOGFONTA font = {};
+    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(appState.FieldTable[1], WM_GETFONT, 0, 0)),
+               sizeof font, &font);
+    EXPECT_EQ(font.lfHeight, 12);
+    EXPECT_EQ(font.lfWeight, 2);
+    StopProgram(); // before the receiver's folder goes
+}
+
+TEST_F(MessageCommandsTest, ReceivedTemplateNameIsReducedToItsBareName) {
+    WriteFileBytes(workspace.File("Incoming\\steer.txt"), "..\\..\\x.defs`a`b`");
+    StartProgram();
+    ReceiveSeen seen = Receive(workspace.File("Incoming\\steer.txt"), Answer::Cancel);
+    EXPECT_EQ(seen.definitions.nameBox, "x.defs");
+    // Cancelled: the bare name is built from as it stands.
+    EXPECT_STREQ(appState.currentTemplatePath, "x.defs");
+    EXPECT_EQ(appState.fieldCount, 0);
+    EXPECT_EQ(ControlText(appState.StatusBox), "steer.txt");
+}
+
+TEST_F(MessageCommandsTest, TextsAreFittedToTheFields) {
+    struct Case {
+        const char* file;
+        std::string content;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"few.txt", "Short_note.defs`one`two`", {"one", "two", ""}},
+        {"many.txt", "Short_note.defs`1`2`3`4`5`", {"1", "2", "3"}},
+        {"none.txt", "Short_note.defs`", {"", "", ""}},
+    };
+    StartProgram();
+    for (const Case& c : cases) {
+        WriteFileBytes(workspace.File(std::string("Incoming\\") + c.file), c.content);
+        Fill({"typed before", "typed before", "typed before"});
+        ReceiveSeen seen =
+            Receive(workspace.File(std::string("Incoming\\") + c.file), Answer::Open);
+        EXPECT_EQ(seen.definitions.nameBox, "Short_note.defs") << c.file;
+        ASSERT_EQ(appState.fieldCount, 3) << c.file;
+        EXPECT_EQ(ShownTexts(), c.shown) << c.file;
+        EXPECT_EQ(ControlText(appState.StatusBox), c.file);
+    }
+}
+
+TEST_F(MessageCommandsTest, CancelledFirstDialogChangesNothing) {
+    struct Case {
+        int command;
+        const char* title;
+    } cases[] = {{CMD_SAVE_MESSAGE_TEXT, SAVE_TITLE}, {CMD_OPEN_RECEIVED, RECEIVED_TITLE}};
+    StartProgram();
+    OpenTemplate(workspace.File("Templates\\Short_note.defs"));
+    const std::string templatePath = appState.currentTemplatePath;
+    Fill({"kept", "", "also kept"});
+    SetWindowTextA(appState.StatusBox, "earlier.txt");
+    HWND panel = appState.ImagePanel;
+    HFONT font = appState.fieldFont;
+    for (const Case& c : cases) {
+        DialogDriver driver([&c] { CancelDialog(c.title); });
+        RunCommand(c.command);
+        driver.Join();
+        EXPECT_EQ(appState.currentTemplatePath, templatePath) << c.title;
+        EXPECT_EQ(ShownTexts(), (std::vector<std::string>{"kept", "", "also kept"})) << c.title;
+        EXPECT_EQ(ControlText(appState.StatusBox), "earlier.txt") << c.title;
+        EXPECT_EQ(appState.ImagePanel, panel) << c.title;
+        EXPECT_EQ(appState.fieldFont, font) << c.title;
+    }
+    EXPECT_TRUE(FilesIn(workspace.File("Outgoing")).empty());
+}
+
+TEST_F(MessageCommandsTest, OverlongReceivedFileIsCutWithAWarning) {
+    std::vector<std::string> texts;
+    for (int k = 1; k <= 12; ++k) {
+        texts.push_back("field " + std::to_string(k));
+    }
+    texts.push_back(std::string(TEXT_READ_LIMIT, 'z'));
+    const std::string path = workspace.File("Incoming\\big.txt");
+    WriteFileBytes(path, EncodeMessageFile("Default.defs", texts));
+    StartProgram();
+    ReceiveSeen seen = Receive(path, Answer::Open, true);
+    EXPECT_TRUE(Contains(seen.message, path)) << seen.message;
+    EXPECT_TRUE(Contains(seen.message, "cut")) << seen.message;
+    texts.pop_back();
+    EXPECT_EQ(ShownTexts(), texts);
+    EXPECT_EQ(ControlText(appState.StatusBox), "big.txt");
+}
+
+TEST_F(MessageCommandsTest, UnreadableReceivedFileIsReportedAndLeavesTheForm) {
+    const std::string path = workspace.File("Incoming\\busy.txt");
+    WriteFileBytes(path, "Default.defs`a`b`");
+    StartProgram();
+    Fill({"typed", "by the operator"});
+    SetWindowTextA(appState.StatusBox, "earlier.txt");
+    HWND panel = appState.ImagePanel;
+    LockedFile lock(path);
+    ASSERT_NE(lock.handle, INVALID_HANDLE_VALUE);
+    std::string shown;
+    bool definitionsShown = false;
+    {
+        DialogDriver driver([&shown, &definitionsShown, path] {
+            AnswerFileDialog(RECEIVED_TITLE, path);
+            shown = AnswerMessageBox(OPEN_CAPTION);
+            HWND dialog = WaitForOwnWindow(DEFINITIONS_TITLE, 500);
+            definitionsShown = dialog != nullptr;
+            if (dialog != nullptr) {
+                PressButton(dialog, IDCANCEL);
+            }
+        });
+        RunCommand(CMD_OPEN_RECEIVED);
+    }
+    EXPECT_TRUE(Contains(shown, path)) << shown;
+    EXPECT_FALSE(definitionsShown);
+    EXPECT_EQ(appState.ImagePanel, panel);
+    EXPECT_EQ(ControlText(appState.FieldTable[1]), "typed");
+    EXPECT_EQ(ControlText(appState.FieldTable[2]), "by the operator");
+    EXPECT_EQ(ControlText(appState.StatusBox), "earlier.txt");
+}
+
+} // namespace
