@@ -1,0 +1,59 @@
+# What a user installs. Two layouts of the same files:
+#   cmake --install     <prefix>/bin/pallimor (the Linux launcher) and
+#                       <prefix>/share/pallimor/ (the program, the sample forms, how to start)
+#   cpack (one ZIP)     pallimor-<version>-<arch>/ holding the program folder a Windows
+#                       user unzips: Pallimor.exe beside Default.defs, Templates and the rest.
+# The ZIP layout is its own component, left out of a plain install.
+
+set(_sample ${CMAKE_SOURCE_DIR}/resources/sample)
+
+# Notepad on older Windows shows a text without CR LF line ends as one long line.
+set(_readme_source ${CMAKE_SOURCE_DIR}/packaging/README.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_readme_source})
+file(READ ${_readme_source} _readme)
+string(REPLACE "\r\n" "\n" _readme "${_readme}")
+string(REPLACE "\n" "\r\n" _readme "${_readme}")
+file(WRITE ${CMAKE_BINARY_DIR}/package-files/README.txt "${_readme}")
+
+set(_program_files
+  ${_sample}/Default.defs
+  ${_sample}/general_message.png
+  ${_sample}/PLRhelp.htm
+  ${CMAKE_BINARY_DIR}/package-files/README.txt)
+
+function(pallimor_install_program destination component)
+  set(_extra)
+  if(component STREQUAL "windows")
+    set(_extra EXCLUDE_FROM_ALL)
+  endif()
+  install(TARGETS pallimor RUNTIME DESTINATION "${destination}" COMPONENT ${component} ${_extra})
+  install(FILES ${_program_files} DESTINATION "${destination}" COMPONENT ${component} ${_extra})
+  install(DIRECTORY ${_sample}/Templates ${_sample}/Incoming DESTINATION "${destination}"
+    COMPONENT ${component} ${_extra})
+endfunction()
+
+pallimor_install_program(share/pallimor linux)
+pallimor_install_program(. windows)
+install(PROGRAMS ${CMAKE_SOURCE_DIR}/scripts/pallimor DESTINATION bin COMPONENT linux)
+
+if(NOT PALLIMOR_ARCH)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(PALLIMOR_ARCH win64)
+  else()
+    set(PALLIMOR_ARCH win32)
+  endif()
+endif()
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME pallimor)
+set(CPACK_PACKAGE_VERSION ${PALLIMOR_VERSION})
+set(CPACK_PACKAGE_VENDOR "Pallimor")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Fills in, exchanges and prints fixed-layout message forms")
+set(CPACK_PACKAGE_FILE_NAME "pallimor-${PALLIMOR_VERSION}-${PALLIMOR_ARCH}")
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL windows)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_ARCHIVE_FILE_NAME "${CPACK_PACKAGE_FILE_NAME}")
+set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
+include(CPack)
