@@ -265,6 +265,23 @@ TEST_F(FormViewTest, ClearFormEmptiesFieldsAndStatusBox) {
     EXPECT_EQ(appState.ImagePanel, panel);
 }
 
+TEST_F(FormViewTest, DefinitionsLongerThanTheReadLimitAreBuiltWithOneWarning) {
+    std::string path = workspace.File("Templates\\huge.defs");
+    WriteFileBytes(workspace.File("Templates\\plain.bmp"), BmpBytes(300, 200));
+    WriteFileBytes(path, DefinitionsFor("plain.bmp", 4) + std::string(TEXT_READ_LIMIT, ' '));
+    StartProgram();
+    std::string warning;
+    DialogDriver driver([&] {
+        AnswerFileDialog("SELECT MESSAGE FORMS DEFINITION FILE", path);
+        warning = AnswerMessageBox("Pallimor v0.04");
+    });
+    RunCommand(CMD_OPEN_TEMPLATE);
+    driver.Join();
+    EXPECT_NE(warning.find(path), std::string::npos) << warning;
+    EXPECT_EQ(appState.fieldCount, 4);
+    EXPECT_EQ(appState.formImage.width, 300);
+}
+
 TEST_F(FormViewTest, UnusablePicturesGiveAnEmptyImageWithoutAMessage) {
     std::string longName(300, 'p');
     struct Case {
