@@ -307,8 +307,8 @@ TEST_F(MessageCommandsTest, TextsThatCannotTravelRefuseTheSave) {
 TEST_F(MessageCommandsTest, FailedWriteIsReportedAndKeepsTheOldFile) {
     const std::string old = "Default.defs`old text`\r\n";
     const std::string target = workspace.File("Outgoing\\keep.plr");
-    WriteFileBytes(target, old);
-    StartProgram();
+    StartProgram(); // makes Outgoing
+    ASSERT_TRUE(WriteFileBytes(target, old));
     Fill({"new text"});
     LockedFile lock(target);
     ASSERT_NE(lock.handle, INVALID_HANDLE_VALUE);
