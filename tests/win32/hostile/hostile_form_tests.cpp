@@ -1,0 +1,199 @@
+// Broken and hostile definitions files and pictures through the real main
+// window: each gives a clear outcome, and the program goes on undamaged.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app_state_win32.h"
+#include "form/definitions.h"
+#include "form/text_reading.h"
+#include "hostile_support.h"
+#include "resources/resource_ids.h"
+#include "test_support_win32.h"
+#include "version.h"
+
+namespace {
+
+const char* const DEFINITIONS_DIALOG = "SELECT MESSAGE FORMS DEFINITION FILE";
+
+std::vector<HWND> ChildrenOf(HWND parent) {
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        children.push_back(child);
+    }
+    return children;
+}
+
+// Opens a definitions file through the menu; the warnings it gave come back.
+std::vector<std::string> OpenTemplate(const std::string& path) {
+    return RunCommandAnswering(CMD_OPEN_TEMPLATE,
+                               [path] { AnswerFileDialog(DEFINITIONS_DIALOG, path); },
+                               {PALLIMOR_TITLE});
+}
+
+// The form still works: it paints, and a field takes and gives back text.
+void ExpectFormStillWorks(const std::string& label) {
+    EXPECT_TRUE(RedrawWindow(appState.mainWindow, nullptr, nullptr,
+                             RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW))
+        << label;
+    PumpMessages(10);
+    EXPECT_TRUE(IsWindow(appState.ImagePanel)) << label;
+    EXPECT_TRUE(IsWindow(appState.StatusBox)) << label;
+    if (appState.fieldCount > 0) {
+        SetWindowTextA(appState.FieldTable[1], "still here");
+        EXPECT_EQ(ControlText(appState.FieldTable[1]), "still here") << label;
+    }
+}
+
+std::string Groups(int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) {
+        text += std::to_string(i % 700) + "," + std::to_string(i % 500) + ",40,12,\r\n";
+    }
+    return text;
+}
+
+class HostileFormTest : public ::testing::Test {
+  protected:
+    void SetUp() override { StartProgram(); }
+    void TearDown() override { StopProgram(); }
+    TestWorkspace workspace;
+};
+
+TEST_F(HostileFormTest, BrokenDefinitionsBuildWhatTheyHoldAndHarmNothing) {
+    struct Case {
+        std::string label;
+        std::string bytes;
+    } cases[] = {
+        {"random bytes", RandomBytes(1, 3000)},
+        {"random bytes, zero bytes included", RandomBytes(2, 200000)},
+        {"picture name then random bytes", "general_message.png," + RandomBytes(3, 5000)},
+        {"5000 groups", "general_message.png,\r\n" + Groups(5000)},
+        {"negative, zero and huge rectangles",
+         "general_message.png,-50,-60,100,20, 10,10,0,0, 0,0,0,7, 300,300,-40,-30,"
+         "2147483647,2147483647,2147483647,2147483647,"
+         "-2147483648,-2147483648,2147483647,2147483647,"
+         "99999999999,-99999999999,99999999999,99999999999, 5,5,60000,60000,0,0,0,0"},
+        {"only commas", std::string(5000, ',')},
+        {"no comma at all", std::string(3000, 'x') + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        std::string path = workspace.File("Templates\\hostile.defs");
+        ASSERT_TRUE(WriteFileBytes(path, c.bytes));
+        FormTemplate expected = ParseDefinitions(ReadCappedText(path).text);
+
+        DWORD start = GetTickCount();
+        std::vector<std::string> warnings = OpenTemplate(path);
+        DWORD took = GetTickCount() - start;
+
+        EXPECT_TRUE(warnings.empty()) << c.label << ": " << warnings.front();
+        EXPECT_LT(took, 30000u) << c.label;
+        EXPECT_EQ(appState.fieldCount, static_cast<int>(expected.fields.size())) << c.label;
+        EXPECT_LE(appState.fieldCount, MAX_FIELDS) << c.label;
+        EXPECT_EQ(ChildrenOf(appState.ImagePanel).size(), static_cast<size_t>(appState.fieldCount))
+            << c.label;
+        EXPECT_EQ(ReadFileBytes(path), c.bytes) << c.label << ": the file was changed";
+        ExpectFormStillWorks(c.label);
+    }
+    EXPECT_EQ(OpenTemplate(workspace.File("Templates\\Short_note.defs")).size(), 0u);
+    EXPECT_EQ(appState.fieldCount, 3);
+    EXPECT_NE(appState.formImage.bitmap, nullptr);
+}
+
+TEST_F(HostileFormTest, GroupsBeyondTheFieldLimitAreDropped) {
+    std::string path = workspace.File("Templates\\many.defs");
+    WriteFileBytes(path, "general_message.png,\r\n" + Groups(5000));
+    OpenTemplate(path);
+    ASSERT_EQ(appState.fieldCount, MAX_FIELDS);
+    // Field 999 is group 999; group 1000 never became a window.
+    RECT rect = {};
+    GetWindowRect(appState.FieldTable[MAX_FIELDS], &rect);
+    MapWindowPoints(nullptr, appState.ImagePanel, reinterpret_cast<POINT*>(&rect), 2);
+    EXPECT_EQ(rect.left, 999 % 700);
+    EXPECT_EQ(rect.top, 999 % 500);
+}
+
+TEST_F(HostileFormTest, TenMegabyteDefinitionsAreCutWithAWarningInBoundedMemory) {
+    std::string path = workspace.File("Templates\\ten_mb.defs");
+    std::string bytes = "general_message.png,\r\n";
+    const std::string filler = "12,34,56,78,\r\n";
+    while (bytes.size() < 10u * 1024 * 1024) {
+        bytes += filler;
+    }
+    ASSERT_TRUE(WriteFileBytes(path, bytes));
+    size_t before = WorkingSetBytes();
+
+    std::vector<std::string> warnings = OpenTemplate(path);
+
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(path), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find(std::to_string(TEXT_READ_LIMIT)), std::string::npos) << warnings[0];
+    EXPECT_EQ(appState.fieldCount, MAX_FIELDS);
+    EXPECT_NE(appState.formImage.bitmap, nullptr);
+    // The reader holds the first megabyte, not the whole file.
+    size_t after = WorkingSetBytes();
+    EXPECT_LT(after, before + 64u * 1024 * 1024) << before << " -> " << after;
+    EXPECT_EQ(ReadFileBytes(path), bytes);
+    ExpectFormStillWorks("10 MB");
+}
+
+TEST_F(HostileFormTest, UndecodablePicturesGiveAnEmptyFormAndTheProgramGoesOn) {
+    std::string realPng = ReadFileBytes(workspace.File("general_message.png"));
+    // GDI+ may show the part of a cut PNG it could decode; Wine's refuses it.
+    const std::string partlyDecodable = "cut.png";
+    ASSERT_GT(realPng.size(), 1000u);
+    struct Case {
+        const char* label;
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"truncated PNG", "cut.png", realPng.substr(0, realPng.size() / 2)},
+        {"PNG cut inside its header", "header.png", realPng.substr(0, 20)},
+        {"text file named .gif", "text.gif", "GIF89a? no, this is text\r\n"},
+        {"0-byte file", "empty.png", ""},
+        {"60000 x 60000 PNG", "huge.png", PngBytes(60000, 60000, EmptyZlibStream())},
+        {"60000 x 60000 PNG of noise", "noise.png", PngBytes(60000, 60000, RandomBytes(9, 4096))},
+        {"random bytes named .bmp", "random.bmp", RandomBytes(4, 4096)},
+        // Decoded at once, but no bitmap can be had at the size they claim.
+        {"metafile 60000 pixels square", "large.emf", EnhancedMetafile(60000)},
+        {"metafile 2 million pixels square", "vast.emf", EnhancedMetafile(2000000)},
+    };
+    for (const Case& c : cases) {
+        std::string picture = workspace.File(std::string("Templates\\") + c.name);
+        std::string definitions = workspace.File("Templates\\picture.defs");
+        ASSERT_TRUE(WriteFileBytes(picture, c.bytes));
+        WriteFileBytes(definitions, std::string(c.name) + ",10,10,200,18,10,40,200,18,0,0,0,0\r\n");
+        size_t before = WorkingSetBytes();
+
+        DWORD start = GetTickCount();
+        std::vector<std::string> warnings = OpenTemplate(definitions);
+        DWORD took = GetTickCount() - start;
+
+        size_t after = WorkingSetBytes();
+        EXPECT_TRUE(warnings.empty()) << c.label;
+        EXPECT_LT(took, 30000u) << c.label;
+        if (c.name != partlyDecodable || appState.formImage.bitmap == nullptr) {
+            EXPECT_EQ(appState.formImage.bitmap, nullptr) << c.label;
+            EXPECT_EQ(appState.formImage.width, 0) << c.label;
+        }
+        EXPECT_EQ(appState.fieldCount, 2) << c.label;
+        EXPECT_LT(after, before + 256u * 1024 * 1024)
+            << c.label << ": " << before << " -> " << after;
+        EXPECT_EQ(ReadFileBytes(picture), c.bytes) << c.label << ": the picture was changed";
+        ExpectFormStillWorks(c.label);
+    }
+    // The same kind of metafile at a size that fits loads: the large ones failed for their size.
+    WriteFileBytes(workspace.File("Templates\\small.emf"), EnhancedMetafile(300));
+    WriteFileBytes(workspace.File("Templates\\picture.defs"), "small.emf,1,1,50,18,0,0,0,0");
+    OpenTemplate(workspace.File("Templates\\picture.defs"));
+    ASSERT_NE(appState.formImage.bitmap, nullptr);
+    EXPECT_NEAR(appState.formImage.width, 300, 2);
+
+    OpenTemplate(workspace.File("Templates\\Default.defs"));
+    EXPECT_NE(appState.formImage.bitmap, nullptr);
+    EXPECT_EQ(appState.fieldCount, 12);
+}
+
+} // namespace
