@@ -1,0 +1,488 @@
+"""End-to-end scenarios: the built program, started under Wine and used by mouse and keyboard
+the way an operator uses it. Results are read only from the screen and from the files the
+program writes (message texts, GIF pictures, the printed page).
+
+    scenarios.py --exe Pallimor.exe --samples resources/sample --results DIR [--zip ZIP]
+                 [--only NAME ...]
+"""
+
+import argparse
+import os
+import shutil
+import stat
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+import zipfile
+
+from PIL import Image
+
+import desktop
+from desktop import Failure
+from station import Station, copy_samples, wait_for_file
+
+DEFINITIONS_TITLE = "SELECT MESSAGE FORMS DEFINITION FILE"
+RECEIVED_TITLE = "TEXT file to put onto message form"
+SAVE_TEXT_TITLE = "Save file"
+SAVE_FAILED_CAPTION = "Save message text to send"
+WORKSPACE_FOLDERS = ["Templates", "Incoming", "Outgoing", "Completed messages"]
+SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "comdlg32.dll", "comctl32.dll",
+               "shell32.dll", "shlwapi.dll", "gdiplus.dll", "msvcrt.dll", "advapi32.dll",
+               "ole32.dll", "oleaut32.dll", "winspool.drv", "version.dll"}
+
+
+class Run:
+    """One scenario: its folders and the screenshot of every step, kept for a failure."""
+
+    def __init__(self, name, results, scratch):
+        self.name = name
+        self.folder = os.path.join(results, name)
+        os.makedirs(self.folder, exist_ok=True)
+        self.scratch = os.path.join(scratch, name)
+        os.makedirs(self.scratch)
+        self.shots = []
+        self.stations = []
+        self.locked = []
+
+    def shot(self, step):
+        self.shots.append((step, desktop.grab()))
+
+    def station(self, name, exe, workspace):
+        s = Station(self, name, exe, workspace)
+        self.stations.append(s)
+        return s
+
+    def save_evidence(self):
+        self.shot("last")
+        for i, (step, image) in enumerate(self.shots, 1):
+            image.save(os.path.join(self.folder, "%02d-%s.png" % (i, step)))
+        for s in self.stations:
+            if os.path.isdir(s.workspace):
+                shutil.copytree(s.workspace, os.path.join(self.folder, "workspace-" + s.name),
+                                dirs_exist_ok=True, ignore=shutil.ignore_patterns("*.exe"))
+
+    def finish(self):
+        for s in self.stations:
+            s.kill()
+        for folder in self.locked:
+            unlock_folder(folder)
+
+
+# ---- Checks on what the screen shows
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def check_form_shown(station, screen, picture, fields, what):
+    mismatch = desktop.mismatch_outside(screen, station.origin, picture, fields)
+    check(mismatch < 0.01, "%s: the picture on screen differs in %.1f%% of its pixels"
+          % (what, 100 * mismatch))
+
+
+def check_fields_empty(station, screen, what, fields=None):
+    for k in range(1, len(fields or station.fields) + 1):
+        check(not desktop.shows_text(station.field_image(k, screen, fields)),
+              "%s: field %d is not empty" % (what, k))
+
+
+def text_print(station, k, screen):
+    """The typed text of field k cut to its ink: what the eye reads there."""
+    region = station.field_image(k, screen)
+    count, box = desktop.ink(region)
+    check(count > 0, "field %d shows no text" % k)
+    return region.crop(box)
+
+
+def check_same_text(a, b, what):
+    check(a.size == b.size and desktop.differing_pixels(a, b) == 0,
+          "%s: the text is drawn differently (%s against %s pixels)" % (what, a.size, b.size))
+
+
+def message_bytes(template, texts):
+    """A message text file as the other station receives it."""
+    items = [template] + [t if t else " " for t in texts]
+    return "".join(item.replace("\n", "\r\r\n") + "`" for item in items).encode("latin-1")
+
+
+# ---- Read-only folders, also for root (who writes anywhere despite the mode bits)
+
+def lock_folder(run, folder):
+    os.chmod(folder, stat.S_IRUSR | stat.S_IXUSR | stat.S_IRGRP | stat.S_IXGRP)
+    if os.geteuid() == 0:
+        subprocess.run(["chattr", "+i", folder], capture_output=True)
+    run.locked.append(folder)
+    probe = os.path.join(folder, ".probe")
+    try:
+        open(probe, "w").close()
+        os.remove(probe)
+        return False
+    except OSError:
+        return True
+
+
+def unlock_folder(folder):
+    if os.geteuid() == 0:
+        subprocess.run(["chattr", "-i", folder], capture_output=True)
+    os.chmod(folder, stat.S_IRWXU | stat.S_IRGRP | stat.S_IXGRP | stat.S_IROTH | stat.S_IXOTH)
+
+
+# ---- Scenarios
+
+def first_start(run, exe, samples):
+    workspace = os.path.join(run.scratch, "station")
+    os.makedirs(workspace)
+    picture_name, _ = desktop.read_definitions(os.path.join(samples, "Default.defs"))
+    for name in ("Default.defs", picture_name, "PLRhelp.htm"):
+        shutil.copy(os.path.join(samples, name), workspace)
+
+    s = run.station("station", exe, workspace)
+    picture = s.start()
+    for folder in WORKSPACE_FOLDERS:
+        check(os.path.isdir(s.path(folder)), 'the folder "%s" was not created' % folder)
+    screen = desktop.grab()
+    check_form_shown(s, screen, picture, s.fields, "Default.defs at start-up")
+    check(len(s.fields) == 12, "the sample form has 12 fields, found %d" % len(s.fields))
+    check_fields_empty(s, screen, "at start-up")
+
+    s.type_into(1, "Hello 42")
+    s.click_field(2)  # the caret moves on, so only the text is left in field 1
+    screen = desktop.wait_stable()
+    s.shot("typed")
+    count, box = desktop.ink(s.field_image(1, screen))
+    check(count > 40, "field 1 shows no typed text (%d dark pixels)" % count)
+    check(box[0] < 10, "the text in field 1 does not start at its left edge: %s" % (box,))
+    for k in range(3, len(s.fields) + 1):
+        check(not desktop.shows_text(s.field_image(k, screen)), "field %d changed too" % k)
+    check_form_shown(s, screen, picture, s.fields, "after typing")
+    check(s.close() == 0, "the program did not end with exit code 0")
+
+
+def template_switching(run, exe, samples):
+    workspace = os.path.join(run.scratch, "station")
+    copy_samples(samples, workspace)
+    s = run.station("station", exe, workspace)
+    start_picture = s.start()
+    start_fields = s.fields
+
+    s.type_into(1, "Hello 42")
+    s.click_field(2)
+    reference = text_print(s, 1, desktop.wait_stable())
+
+    s.menu("File", "Open message form template")
+    s.answer_file_dialog(DEFINITIONS_TITLE, "Short_note.defs", shot="choose-short-note")
+    picture, fields = s.form(s.path("Templates", "Short_note.defs"))
+    screen = s.wait_for_form(picture, fields, "the Short note form")
+    s.shot("short-note")
+    check(len(fields) == 3, "Short_note.defs has 3 fields")
+    check_fields_empty(s, screen, "the new form")
+
+    s.type_into(1, "Hello 42")
+    s.click_field(2)
+    screen = desktop.wait_stable()
+    s.shot("short-note-typed")
+    check_same_text(reference, text_print(s, 1, screen), "a field of the Short note form")
+
+    # Back by the keyboard, and the dialog's Open button.
+    s.menu("File", "Open message form template", keyboard=True)
+    s.answer_file_dialog(DEFINITIONS_TITLE, "Default.defs", confirm="button")
+    screen = s.wait_for_form(start_picture, start_fields, "the general message form again")
+    s.shot("back")
+    check_fields_empty(s, screen, "the form built again")
+    s.type_into(1, "Hello 42")
+    s.click_field(2)
+    screen = desktop.wait_stable()
+    check_same_text(reference, text_print(s, 1, screen), "a field of the form built again")
+    check(s.close() == 0, "the program did not end with exit code 0")
+
+
+# Station A's message: several fields, a multi-line body, empty fields in between.
+MESSAGE = {1: "7", 2: "Priority", 3: "2024-05-14", 5: "Shelter manager, Riverside",
+           6: "Logistics desk, EOC", 7: "Blankets and cots",
+           8: "40 cots and 80 blankets leave at 15:00.\nExpected about 16:30.\n\nTwo volunteers "
+              "at the loading door, please.",
+           10: "J. Marsh", 11: "EOC-1"}
+
+
+def two_stations(run, exe, samples=None, workspaces=None, own_copies=False):
+    if workspaces is None:
+        workspaces = []
+        for name in ("A", "B"):
+            workspaces.append(os.path.join(run.scratch, name))
+            copy_samples(samples, workspaces[-1])
+    exes = [os.path.join(w, "Pallimor.exe") if own_copies else exe for w in workspaces]
+    a = run.station("A", exes[0], workspaces[0])
+    a.start()
+    for k, text in MESSAGE.items():
+        a.type_into(k, text)
+    a.click_field(12)
+    screen_a = desktop.wait_stable()
+    a.shot("filled")
+    texts = [MESSAGE.get(k, "") for k in range(1, len(a.fields) + 1)]
+    fields_a = {k: a.field_image(k, screen_a) for k in range(1, len(a.fields) + 1)}
+
+    a.menu("File", "Save message text to send")
+    a.answer_file_dialog(SAVE_TEXT_TITLE, "A1")
+    sent = wait_for_file(a.path("Outgoing", "A1.plr"))
+    check(sent == message_bytes("Default.defs", texts),
+          "A's Outgoing\\A1.plr does not hold the message: %r" % sent)
+    check(a.close() == 0, "station A did not end with exit code 0")
+
+    b = run.station("B", exes[1], workspaces[1])
+    shutil.copy(a.path("Outgoing", "A1.plr"), b.path("Incoming", "A1.plr"))
+    b.start()
+    b.menu("File", "Open received text file")
+    b.answer_file_dialog(RECEIVED_TITLE, "A1.plr")
+    window = b.dialog(DEFINITIONS_TITLE)
+    b.shot("confirm-definitions")
+    b.confirm(window)
+    screen_b = desktop.wait_stable()
+    b.shot("received")
+    for k, image in fields_a.items():
+        shown = b.field_image(k, screen_b)
+        # A blinking caret may stand in one of them: allow a line of its height.
+        check(desktop.differing_pixels(image, shown) <= image.height * 2,
+              "field %d on station B does not show what A typed" % k)
+    below = b.origin[1] + b.picture.height
+    status = screen_b.crop((b.origin[0] + 250, below, b.origin[0] + 740, below + 44))
+    check(desktop.ink(status)[0] > 20, "B's status box does not show the received file's name")
+
+    b.menu("File", "Save message text to send")
+    b.answer_file_dialog(SAVE_TEXT_TITLE, "B1")
+    again = wait_for_file(b.path("Outgoing", "B1.plr"))
+    check(again == sent, "B's message differs from A's:\n  A %r\n  B %r" % (sent, again))
+    check(b.close() == 0, "station B did not end with exit code 0")
+
+
+def gif_and_print(run, exe, samples):
+    workspace = os.path.join(run.scratch, "station")
+    copy_samples(samples, workspace)
+    s = run.station("station", exe, workspace)
+    picture = s.start()
+    typed = {1: "12", 7: "Water for the shelter", 8: "Two pallets of bottled water\nby 18:00"}
+    for k, text in typed.items():
+        s.type_into(k, text)
+    s.click_field(12)
+    screen = desktop.wait_stable()
+    s.shot("filled")
+    on_screen = {k: desktop.ink(s.field_image(k, screen))[0] for k in range(1, 13)}
+
+    s.menu("File", "Save entire message form")
+    s.answer_file_dialog("Save As", "form1")
+    wait_for_file(s.path("Completed messages", "form1.gif"))
+    gif = Image.open(s.path("Completed messages", "form1.gif"))
+    check(gif.format == "GIF", "form1.gif is not a GIF picture")
+    gif = gif.convert("RGB")
+    check(gif.width >= picture.width and gif.height >= picture.height, "the GIF is smaller than the form: %s"
+          % (gif.size,))
+    for k in range(1, 13):
+        count = desktop.ink(gif.crop(shifted(s.field_box(k), s.origin)))[0]
+        if k in typed:
+            check(abs(count - on_screen[k]) <= on_screen[k] // 10 + 5,
+                  "field %d in the GIF: %d dark pixels, on screen %d" % (k, count, on_screen[k]))
+        else:
+            check(count == 0, "field %d is empty on screen but not in the GIF" % k)
+
+    output = os.environ.get("PALLIMOR_PRINT_OUTPUT")
+    check(output, "no printer in this session: %s"
+          % os.environ.get("PALLIMOR_PRINT_SETUP_ERROR", "scripts/print-session.sh is missing"))
+    printed = output[2:].replace("\\", "/") if output[1] == ":" else output
+    if os.path.exists(printed):
+        os.remove(printed)
+    s.menu("File", "Print message form")
+    window = s.dialog("Print")
+    s.shot("print-dialog")
+    s.confirm(window)
+    wait_for_file(printed, 30)
+    page_png = os.path.join(run.scratch, "page.png")
+    subprocess.run(["gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r100",
+                    "-o", page_png, printed], check=True, capture_output=True)
+    page = Image.open(page_png).convert("RGB")
+    run.shots.append(("printed-page", page))
+    # The client area (as large as the GIF) fills the page's width from its top-left corner;
+    # bring the form on it back to screen size.
+    scale = page.width / gif.width
+    check(page.convert("L").point(lambda v: 255 if v < 200 else 0).getbbox() is not None,
+          "the printed page is blank")
+    form = page.crop((0, 0, int(picture.width * scale), int(picture.height * scale)))
+    form = form.resize(picture.size)
+    for k in range(1, 13):
+        count = desktop.ink(form.crop(shifted(s.field_box(k), s.origin)))[0]
+        if k in typed:
+            check(count > on_screen[k] // 3, "field %d on the printout shows no text" % k)
+        else:
+            check(count < 10, "field %d is empty on screen but not on the printout" % k)
+    s.close()
+
+
+def shifted(box, origin):
+    return (box[0] - origin[0], box[1] - origin[1], box[2] - origin[0], box[3] - origin[1])
+
+
+def failures_seen(run, exe, samples):
+    workspace = os.path.join(run.scratch, "station")
+    copy_samples(samples, workspace)
+    s = run.station("station", exe, workspace)
+    s.start()
+    s.type_into(1, "Kept")
+
+    check(lock_folder(run, s.path("Outgoing")), "could not make Outgoing read-only here")
+    s.menu("File", "Save message text to send")
+    s.answer_file_dialog(SAVE_TEXT_TITLE, "R1")
+    box = s.dialog(SAVE_FAILED_CAPTION)
+    s.shot("save-failed")
+    s.confirm(box)
+    check(not os.path.exists(s.path("Outgoing", "R1.plr")), "a file appeared in a read-only folder")
+
+    # Still working: the text is there, more can be typed, and saving elsewhere works.
+    s.type_into(2, "Routine")
+    s.click_field(3)
+    screen = desktop.wait_stable()
+    check(desktop.shows_text(s.field_image(1, screen)), "field 1 lost its text")
+    check(desktop.shows_text(s.field_image(2, screen)), "field 2 shows nothing typed")
+    s.menu("File", "Save message text to send")
+    s.answer_file_dialog(SAVE_TEXT_TITLE, s.windows_path("Completed messages", "R2"))
+    saved = wait_for_file(s.path("Completed messages", "R2.plr"))
+    check(saved.startswith(b"Default.defs`Kept`Routine`"), "the next save wrote %r" % saved)
+
+    # A received message naming a form this station does not have.
+    with open(s.path("Incoming", "odd.txt"), "wb") as f:
+        f.write(b"Missing_form.defs`Hello`World`")
+    s.menu("File", "Open received text file")
+    s.answer_file_dialog(RECEIVED_TITLE, "odd.txt")
+    window = s.dialog(DEFINITIONS_TITLE)
+    s.shot("missing-name")
+    desktop.key("Return")
+    # The dialog refuses the name, says so, and stays for another choice.
+    complaint = desktop.wait_for(
+        lambda: [w for w in desktop.windows_named(DEFINITIONS_TITLE) if w != window] or
+        [w for w in desktop.windows_named("Open") if w != window], 5,
+        "the file dialog to say that Missing_form.defs does not exist")[0]
+    s.shot("refused")
+    desktop.key("Return")
+    desktop.wait_until_gone(complaint, 5)
+    check(desktop.window_exists(window), "the definitions dialog closed on a missing file")
+    desktop.key("End", "shift+Home")
+    desktop.type_text("Short_note.defs")
+    s.confirm(window)
+    picture, fields = s.form(s.path("Templates", "Short_note.defs"))
+    screen = s.wait_for_form(picture, fields, "the form chosen instead")
+    s.shot("chosen-instead")
+    check(desktop.shows_text(s.field_image(1, screen)), "field 1 shows no received text")
+    check(desktop.shows_text(s.field_image(2, screen)), "field 2 shows no received text")
+    check(not desktop.shows_text(s.field_image(3, screen)), "field 3 should be empty")
+    check(s.close() == 0, "the program did not end with exit code 0")
+
+
+def imported_dlls(exe):
+    out = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", exe], capture_output=True,
+                         text=True, check=True).stdout
+    return [line.split(":", 1)[1].strip() for line in out.splitlines() if "DLL Name:" in line]
+
+
+def check_imports(exe):
+    names = imported_dlls(exe)
+    check(names, "no imports read from %s" % exe)
+    foreign = [n for n in names if n.lower() not in SYSTEM_DLLS]
+    check(not foreign, "%s needs DLLs that Windows does not have: %s" % (exe, ", ".join(foreign)))
+
+
+def imports(run, exe, samples):
+    check_imports(exe)
+
+
+def package(run, exe, samples, zip_path, arch):
+    """The ZIP a Windows user unzips: its files, its program's imports, and two stations
+    run from two unzipped copies."""
+    check(zip_path and os.path.isfile(zip_path), "no package %s" % zip_path)
+    top = "pallimor-0.04-%s/" % arch
+    check(os.path.basename(zip_path) == top[:-1] + ".zip", "package name %s" % zip_path)
+    with zipfile.ZipFile(zip_path) as z:
+        names = set(z.namelist())
+    wanted = ["Pallimor.exe", "Default.defs", "general_message.png", "PLRhelp.htm", "README.txt",
+              "Templates/Default.defs", "Templates/general_message.png",
+              "Templates/Short_note.defs", "Templates/short_note.png"]
+    missing = [n for n in wanted if top + n not in names]
+    check(not missing, "the package lacks %s" % ", ".join(missing))
+    dlls = [n for n in names if n.lower().endswith(".dll")]
+    check(not dlls, "the package carries DLLs: %s" % dlls)
+    workspaces = []
+    for name in ("A", "B"):
+        folder = os.path.join(run.scratch, "unzipped-" + name)
+        with zipfile.ZipFile(zip_path) as z:
+            z.extractall(folder)
+        workspaces.append(os.path.join(folder, top[:-1]))
+    program = os.path.join(workspaces[0], "Pallimor.exe")
+    check_imports(program)
+    # Each station starts its own unzipped copy in its own folder, as on Windows.
+    two_stations(run, None, workspaces=workspaces, own_copies=True)
+
+
+SCENARIOS = {
+    "imports": imports,
+    "first_start": first_start,
+    "template_switching": template_switching,
+    "two_stations": two_stations,
+    "gif_and_print": gif_and_print,
+    "failures_seen": failures_seen,
+    "package": package,
+}
+
+
+def pe_arch(exe):
+    with open(exe, "rb") as f:
+        data = f.read(4096)
+    pe = int.from_bytes(data[0x3C:0x40], "little")
+    machine = int.from_bytes(data[pe + 4:pe + 6], "little")
+    return {0x8664: "win64", 0x14C: "win32"}.get(machine, "unknown")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--exe", required=True)
+    parser.add_argument("--samples", required=True)
+    parser.add_argument("--results", required=True)
+    parser.add_argument("--zip")
+    parser.add_argument("--only", nargs="*")
+    args = parser.parse_args()
+    exe = os.path.abspath(args.exe)
+    samples = os.path.abspath(args.samples)
+    arch = pe_arch(exe)
+    names = args.only or list(SCENARIOS)
+    scratch = tempfile.mkdtemp(prefix="e2e-", dir=os.environ.get("PALLIMOR_SESSION_DIR"))
+    failed = []
+    print("end-to-end: %s program %s" % (arch, exe), flush=True)
+    for name in names:
+        run = Run(name, args.results, scratch)
+        started = time.monotonic()
+        try:
+            if name == "package":
+                package(run, exe, samples, args.zip, arch)
+            else:
+                SCENARIOS[name](run, exe, samples)
+            verdict = "ok"
+            if os.environ.get("PALLIMOR_E2E_KEEP_SHOTS") == "1":
+                run.save_evidence()
+        except Exception as error:  # every failure is reported, the next scenario still runs
+            failed.append(name)
+            verdict = "FAILED: %s" % error
+            with open(os.path.join(run.folder, "failure.txt"), "w") as f:
+                traceback.print_exc(file=f)
+            try:
+                run.save_evidence()
+            except Exception:
+                traceback.print_exc()
+            verdict += "\n    screenshots and files of every step: %s" % run.folder
+        finally:
+            run.finish()
+        print("  %-20s %5.1f s  %s" % (name, time.monotonic() - started, verdict), flush=True)
+    shutil.rmtree(scratch, ignore_errors=True)
+    print("end-to-end %s: %d passed, %d failed" % (arch, len(names) - len(failed), len(failed)))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
