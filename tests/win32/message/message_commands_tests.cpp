@@ -102,6 +102,15 @@ SaveSeen SaveAs(const std::string& name, bool expectReplacePrompt = false) {
     return seen;
 }
 
+// For a dialog that should not come: cancels it if it does, so the command ends.
+bool CancelIfShown(const char* title) {
+    HWND dialog = WaitForOwnWindow(title, 500);
+    if (dialog != nullptr) {
+        PressButton(dialog, IDCANCEL);
+    }
+    return dialog != nullptr;
+}
+
 enum class Answer { Open, Cancel };
 
 struct ReceiveSeen {
@@ -283,11 +292,7 @@ TEST_F(MessageCommandsTest, TextsThatCannotTravelRefuseTheSave) {
         {
             DialogDriver driver([&shown, &saveDialogShown] {
                 shown = AnswerMessageBox(SAVE_CAPTION);
-                HWND dialog = WaitForOwnWindow(SAVE_TITLE, 500);
-                saveDialogShown = dialog != nullptr;
-                if (dialog != nullptr) {
-                    PressButton(dialog, IDCANCEL);
-                }
+                saveDialogShown = CancelIfShown(SAVE_TITLE);
             });
             RunCommand(CMD_SAVE_MESSAGE_TEXT);
         }
@@ -469,11 +474,7 @@ TEST_F(MessageCommandsTest, UnreadableReceivedFileIsReportedAndLeavesTheForm) {
         DialogDriver driver([&shown, &definitionsShown, path] {
             AnswerFileDialog(RECEIVED_TITLE, path);
             shown = AnswerMessageBox(OPEN_CAPTION);
-            HWND dialog = WaitForOwnWindow(DEFINITIONS_TITLE, 500);
-            definitionsShown = dialog != nullptr;
-            if (dialog != nullptr) {
-                PressButton(dialog, IDCANCEL);
-            }
+            definitionsShown = CancelIfShown(DEFINITIONS_TITLE);
         });
         RunCommand(CMD_OPEN_RECEIVED);
     }
