@@ -45,6 +45,15 @@ def windows_named(title):
     return [int(line) for line in out.split()]
 
 
+def visible_windows():
+    out = xdotool("search", "--onlyvisible", "--name", "", check=False)
+    return {int(line) for line in out.split()}
+
+
+def wait_for_new_window(before, timeout=10, what="a new window"):
+    return wait_for(lambda: sorted(visible_windows() - set(before)), timeout, what)[0]
+
+
 def window_exists(window):
     return subprocess.run(["xdotool", "getwindowname", str(window)],
                           capture_output=True).returncode == 0

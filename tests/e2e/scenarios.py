@@ -355,12 +355,12 @@ def failures_seen(run, exe, samples):
     s.answer_file_dialog(RECEIVED_TITLE, "odd.txt")
     window = s.dialog(DEFINITIONS_TITLE)
     s.shot("missing-name")
+    before = desktop.visible_windows()
     desktop.key("Return")
     # The dialog refuses the name, says so, and stays for another choice.
-    complaint = desktop.wait_for(
-        lambda: [w for w in desktop.windows_named(DEFINITIONS_TITLE) if w != window] or
-        [w for w in desktop.windows_named("Open") if w != window], 5,
-        "the file dialog to say that Missing_form.defs does not exist")[0]
+    complaint = desktop.wait_for_new_window(
+        before, 5, "the file dialog to say that Missing_form.defs does not exist")
+    desktop.wait_stable(timeout=2)
     s.shot("refused")
     desktop.key("Return")
     desktop.wait_until_gone(complaint, 5)
