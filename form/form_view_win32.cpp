@@ -123,6 +123,10 @@ void BuildFormFromPath(HWND mainWindow, const char* path) {
 
 int ChooseDefinitionsFile(HWND owner, char* buffer) {
     buffer[0] = '\0';
+    return ShowDefinitionsDialog(owner, buffer);
+}
+
+int ShowDefinitionsDialog(HWND owner, char* buffer) {
     OPENFILENAMEA dialog = {};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = owner;

@@ -9,6 +9,8 @@ void BuildDefaultForm(HWND mainWindow);
 void OpenTemplateCommand(HWND mainWindow);
 void BuildFormFromPath(HWND mainWindow, const char* path);
 int ChooseDefinitionsFile(HWND owner, char* buffer);
+// The same dialog on a buffer that may already propose a name (TEMPLATE_PATH_CAPACITY bytes).
+int ShowDefinitionsDialog(HWND owner, char* buffer);
 void ApplyStatusFont();
 
 // The default small font; callers own the result.

@@ -27,9 +27,6 @@ const char PLR_FIRST_FILTER[] = "PLR Files (*.PLR)\0*.plr\0"
 const char TEXT_FIRST_FILTER[] = "Text Files (*.txt)\0*.txt\0"
                                  "PLR Files (*.PLR)\0*.plr\0"
                                  "All Files (*.*)\0*.*\0";
-const char DEFINITIONS_FILTER[] = "Definitions Files (*.DEFS)\0*.defs\0"
-                                  "Text Files (*.txt)\0*.txt\0"
-                                  "All Files (*.*)\0*.*\0";
 
 struct FileDialog {
     const char* title;
@@ -168,12 +165,8 @@ std::string ConfirmDefinitionsFile(HWND mainWindow, const std::string& name) {
     CopyToBuffer(path, sizeof path, name);
     const std::string proposed = path;
     // Owned by the main window, so no other command can run on a half-built receive.
-    FileDialog dialog = {"SELECT MESSAGE FORMS DEFINITION FILE", DEFINITIONS_FILTER,
-                         appState.TemplatesFolder,
-                         OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY, nullptr};
-    OPENFILENAMEA record = DialogRecord(mainWindow, dialog, path);
     // A failed dialog may leave anything in the buffer; only a confirmed path replaces the name.
-    return GetOpenFileNameA(&record) == 1 ? std::string(path) : proposed;
+    return ShowDefinitionsDialog(mainWindow, path) == 1 ? std::string(path) : proposed;
 }
 
 } // namespace
