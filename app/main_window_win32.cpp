@@ -100,10 +100,11 @@ void PrepareWorkspaceFolders(HWND owner) {
         appState.BaseFolder[0] = appState.TemplatesFolder[0] = appState.IncomingFolder[0] = '\0';
         appState.OutgoingFolder[0] = appState.CompletedFolder[0] = '\0';
         appState.CompletedFolderWide[0] = L'\0';
-        std::string text = "The current folder's path is too long for the workspace folders "
-                           "(\"Templates\", \"Incoming\", \"Outgoing\", \"Completed messages\").\n\n"
-                           "They have not been created. Start Pallimor from a folder with a "
-                           "shorter path to use them.";
+        std::string text =
+            "The current folder's path is too long for the workspace folders "
+            "(\"Templates\", \"Incoming\", \"Outgoing\", \"Completed messages\").\n\n"
+            "They have not been created. Start Pallimor from a folder with a "
+            "shorter path to use them.";
         MessageBoxA(owner, text.c_str(), PALLIMOR_TITLE, MB_OK | MB_ICONWARNING);
         return;
     }

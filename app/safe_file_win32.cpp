@@ -60,8 +60,8 @@ FileWriteResult WriteFileReplacing(const std::string& path, const std::string& b
     DWORD error = ERROR_SUCCESS;
     size_t done = 0;
     while (done < bytes.size() && error == ERROR_SUCCESS) {
-        DWORD chunk = static_cast<DWORD>(bytes.size() - done < 0x10000000 ? bytes.size() - done
-                                                                          : 0x10000000);
+        DWORD chunk =
+            static_cast<DWORD>(bytes.size() - done < 0x10000000 ? bytes.size() - done : 0x10000000);
         DWORD written = 0;
         if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written != chunk) {
             error = GetLastError() != ERROR_SUCCESS ? GetLastError() : ERROR_WRITE_FAULT;

@@ -5,10 +5,10 @@
 
 #include <string>
 
-std::string WindowTextOf(HWND window);                // whole text, however long
-std::wstring WideFromAnsi(const std::string& text);   // CP_ACP
-std::string AnsiFromWide(const std::wstring& text);   // CP_ACP
-std::string SystemErrorText(DWORD error);             // FormatMessage, no trailing line break
+std::string WindowTextOf(HWND window);              // whole text, however long
+std::wstring WideFromAnsi(const std::string& text); // CP_ACP
+std::string AnsiFromWide(const std::wstring& text); // CP_ACP
+std::string SystemErrorText(DWORD error);           // FormatMessage, no trailing line break
 
 // Copies with truncation to the buffer; always terminated.
 void CopyToBuffer(char* buffer, size_t size, const std::string& text);

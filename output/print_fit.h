@@ -8,11 +8,10 @@ struct PrintFit {
     int enlargedWidth = 0;  // SW
     int enlargedHeight = 0; // SH
     float scale = 0;
-    int printedWidth = 0;   // DW
-    int printedHeight = 0;  // DH
+    int printedWidth = 0;  // DW
+    int printedHeight = 0; // DH
 };
 
 // W x H capture, screen sx/sy and printer px/py dots per inch, printable PW x PH.
 PrintFit ComputePrintFit(int captureWidth, int captureHeight, int screenDpiX, int screenDpiY,
-                         int printerDpiX, int printerDpiY, int printableWidth,
-                         int printableHeight);
+                         int printerDpiX, int printerDpiY, int printableWidth, int printableHeight);

@@ -12,7 +12,7 @@
 namespace {
 
 class ShellTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { StopProgram(); }
 };
 
@@ -55,9 +55,17 @@ TEST_F(ShellTest, WindowClassWindowAndMenuAreAsDesigned) {
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(GetMenuItemCount(menu), 3);
     const std::vector<std::vector<MenuEntry>> expected = {
-        {{"Open message form template", 200}, {"", 0}, {"Clear message form", 203}, {"", 0},
-         {"Open received text file", 201}, {"", 0}, {"Save message text to send", 205}, {"", 0},
-         {"Save entire message form", 204}, {"", 0}, {"Print message form", 206}},
+        {{"Open message form template", 200},
+         {"", 0},
+         {"Clear message form", 203},
+         {"", 0},
+         {"Open received text file", 201},
+         {"", 0},
+         {"Save message text to send", 205},
+         {"", 0},
+         {"Save entire message form", 204},
+         {"", 0},
+         {"Print message form", 206}},
         {{"Font", 207}, {"", 0}},
         {{"PLR Help", 215}, {"", 0}, {"About...", 219}},
     };
@@ -82,8 +90,15 @@ TEST_F(ShellTest, UnknownCommandsAndNotificationsDoNothing) {
     StartProgram();
     SetWindowTextA(appState.FieldTable[1], "typed");
     SetWindowTextA(appState.StatusBox, "status");
-    const WPARAM ignored[] = {202, 208, 214, 216, 218, 199, 220,
-                              MAKEWPARAM(CMD_CLEAR_FORM, 1), MAKEWPARAM(CMD_CLEAR_FORM, EN_CHANGE)};
+    const WPARAM ignored[] = {202,
+                              208,
+                              214,
+                              216,
+                              218,
+                              199,
+                              220,
+                              MAKEWPARAM(CMD_CLEAR_FORM, 1),
+                              MAKEWPARAM(CMD_CLEAR_FORM, EN_CHANGE)};
     for (WPARAM command : ignored) {
         SendMessageA(appState.mainWindow, WM_COMMAND, command, 0);
         EXPECT_EQ(ControlText(appState.FieldTable[1]), "typed") << command;

@@ -71,7 +71,7 @@ void OpenTemplate(const std::string& path) {
 }
 
 class FormViewTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { StopProgram(); }
     TestWorkspace workspace;
 };
@@ -83,7 +83,8 @@ TEST_F(FormViewTest, StartUpBuildsTheDefaultFormAndWorkspace) {
 
     for (const char* folder : {"Templates", "Incoming", "Outgoing", "Completed messages"}) {
         DWORD attributes = GetFileAttributesA(workspace.File(folder).c_str());
-        EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES &&
+                    (attributes & FILE_ATTRIBUTE_DIRECTORY))
             << folder;
     }
     EXPECT_EQ(std::string(appState.BaseFolder), workspace.path + "\\");

@@ -25,8 +25,8 @@ std::string MakeTempFolder(const std::string& prefix) {
     char base[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, base);
     for (;;) {
-        std::string path = std::string(base) + prefix + "-" + std::to_string(GetCurrentProcessId()) +
-                           "-" + std::to_string(++counter);
+        std::string path = std::string(base) + prefix + "-" +
+                           std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
         if (CreateDirectoryA(path.c_str(), nullptr)) {
             return path;
         }
@@ -259,7 +259,8 @@ std::string ControlText(HWND control) {
     // WM_GETTEXT works across threads where GetWindowText would not ask the window.
     LRESULT length = SendMessageA(control, WM_GETTEXTLENGTH, 0, 0);
     std::string text(static_cast<size_t>(length) + 1, '\0');
-    LRESULT got = SendMessageA(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]));
+    LRESULT got =
+        SendMessageA(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]));
     text.resize(static_cast<size_t>(got));
     return text;
 }
@@ -296,7 +297,9 @@ void TypeFileNameAndConfirm(HWND dialog, const std::string& name) {
 
 DialogDriver::DialogDriver(std::function<void()> action) : thread_(std::move(action)) {}
 
-DialogDriver::~DialogDriver() { Join(); }
+DialogDriver::~DialogDriver() {
+    Join();
+}
 
 void DialogDriver::Join() {
     if (thread_.joinable()) {
@@ -337,7 +340,9 @@ void RunCommand(int command) {
     PumpMessages(20);
 }
 
-bool IsDeletedGdiObject(HGDIOBJ object) { return GetObjectType(object) == 0; }
+bool IsDeletedGdiObject(HGDIOBJ object) {
+    return GetObjectType(object) == 0;
+}
 
 SIZE WindowSize(HWND window) {
     RECT r = {};

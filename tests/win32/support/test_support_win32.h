@@ -50,12 +50,12 @@ void PressButton(HWND dialog, int id);
 // Runs `action` in a helper thread while the calling thread does its work
 // (typically a command that opens a modal dialog); joined in the destructor.
 class DialogDriver {
-public:
+  public:
     explicit DialogDriver(std::function<void()> action);
     ~DialogDriver();
     void Join();
 
-private:
+  private:
     std::thread thread_;
 };
 
