@@ -1,3 +1,223 @@
 #include "output/print_win32.h"
 
-int PrintFormCommand(HWND) { return 0; }
+#include <commdlg.h>
+
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "output/gdi_holders_win32.h"
+#include "output/print_fit.h"
+
+namespace {
+
+constexpr const char* PRINT_CAPTION = "Print message form";
+
+// The pixels of one capture as a bottom-up DIB. Starts static so that the
+// common case allocates nothing; a larger capture gets a larger block, kept.
+unsigned char initialPixelStore[PRINT_PIXEL_BUFFER_BYTES];
+
+struct PixelStore {
+    unsigned char* bytes = initialPixelStore;
+    size_t size = PRINT_PIXEL_BUFFER_BYTES;
+    std::unique_ptr<unsigned char[]> grown;
+};
+
+PixelStore PrintPixelBuffer;
+
+unsigned char* PixelStoreFor(uint64_t needed) {
+    if (needed <= PrintPixelBuffer.size) {
+        return PrintPixelBuffer.bytes;
+    }
+    if (needed > SIZE_MAX) {
+        return nullptr;
+    }
+    std::unique_ptr<unsigned char[]> bigger(
+        new (std::nothrow) unsigned char[static_cast<size_t>(needed)]);
+    if (!bigger) {
+        return nullptr;
+    }
+    PrintPixelBuffer.grown = std::move(bigger);
+    PrintPixelBuffer.bytes = PrintPixelBuffer.grown.get();
+    PrintPixelBuffer.size = static_cast<size_t>(needed);
+    return PrintPixelBuffer.bytes;
+}
+
+// Header plus room for the colour table of a display of 8 bits or fewer.
+struct CaptureInfo {
+    BITMAPINFOHEADER header;
+    RGBQUAD colours[256];
+};
+
+struct Capture {
+    CaptureInfo info = {};
+    const unsigned char* pixels = nullptr;
+    std::string failure; // why there is no capture
+};
+
+// Frees the blocks the print dialog hands back.
+struct GlobalBlock {
+    explicit GlobalBlock(HGLOBAL owned) : block(owned) {}
+    ~GlobalBlock() {
+        if (block != nullptr) {
+            GlobalFree(block);
+        }
+    }
+    GlobalBlock(const GlobalBlock&) = delete;
+    GlobalBlock& operator=(const GlobalBlock&) = delete;
+    HGLOBAL block;
+};
+
+void ShowNotPrinted(HWND window, const std::string& reason) {
+    std::string text = "The message form was not printed.\n\n" + reason;
+    MessageBoxA(window, text.c_str(), PRINT_CAPTION, MB_OK | MB_ICONWARNING);
+}
+
+bool Fail(Capture& capture, const std::string& reason) {
+    capture.failure = reason;
+    return false;
+}
+
+// Reads a copied bitmap into the pixel store as a DIB.
+bool ReadPixels(HDC memory, HBITMAP bitmap, Capture& capture) {
+    BITMAP shape = {};
+    if (GetObjectA(bitmap, sizeof shape, &shape) == 0) {
+        return Fail(capture, "The copy of the form could not be read (GetObject failed).");
+    }
+    BITMAPINFOHEADER& header = capture.info.header;
+    header.biSize = sizeof header;
+    header.biWidth = shape.bmWidth;
+    header.biHeight = shape.bmHeight;
+    header.biPlanes = 1;
+    header.biBitCount = shape.bmBitsPixel;
+    header.biCompression = BI_RGB;
+    uint64_t rowBytes = (static_cast<uint64_t>(shape.bmWidth) * shape.bmBitsPixel + 31) / 32 * 4;
+    unsigned char* store = PixelStoreFor(rowBytes * static_cast<uint64_t>(shape.bmHeight));
+    if (store == nullptr) {
+        return Fail(capture, "There is not enough memory for a copy of the form this large.");
+    }
+    if (GetDIBits(memory, bitmap, 0, static_cast<UINT>(shape.bmHeight), store,
+                  reinterpret_cast<BITMAPINFO*>(&capture.info), DIB_RGB_COLORS) == 0) {
+        return Fail(capture, "The copy of the form could not be read (GetDIBits failed).");
+    }
+    capture.pixels = store;
+    return true;
+}
+
+// Before any dialog opens, so the dialog is never part of the picture.
+bool CaptureClientArea(HWND window, Capture& capture) {
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    WindowDc screen(window);
+    if (screen.dc == nullptr) {
+        return Fail(capture, "The window could not be copied (GetDC failed).");
+    }
+    RECT client = {};
+    GetClientRect(window, &client);
+    int width = client.right - client.left;
+    int height = client.bottom - client.top;
+    if (width <= 0 || height <= 0) {
+        return Fail(capture, "The window shows nothing to print.");
+    }
+    OwnedDc memory(CreateCompatibleDC(screen.dc));
+    OwnedBitmap bitmap(CreateCompatibleBitmap(screen.dc, width, height));
+    if (memory.dc == nullptr || bitmap.bitmap == nullptr) {
+        return Fail(capture, "There is not enough memory to copy the window.");
+    }
+    {
+        Selection selected(memory.dc, bitmap.bitmap);
+        if (!BitBlt(memory.dc, 0, 0, width, height, screen.dc, 0, 0, SRCCOPY)) {
+            return Fail(capture, "The window could not be copied (BitBlt failed).");
+        }
+    }
+    return ReadPixels(memory.dc, bitmap.bitmap, capture);
+}
+
+PrintFit FitOnPrinter(HWND window, HDC printer, const BITMAPINFOHEADER& header) {
+    int screenX = 0;
+    int screenY = 0;
+    {
+        WindowDc screen(window);
+        screenX = GetDeviceCaps(screen.dc, LOGPIXELSX);
+        screenY = GetDeviceCaps(screen.dc, LOGPIXELSY);
+    }
+    return ComputePrintFit(header.biWidth, header.biHeight, screenX, screenY,
+                           GetDeviceCaps(printer, LOGPIXELSX), GetDeviceCaps(printer, LOGPIXELSY),
+                           GetDeviceCaps(printer, HORZRES), GetDeviceCaps(printer, VERTRES));
+}
+
+// Empty text when the page went out; otherwise what failed.
+std::string PrintPage(HDC printer, const PrintFit& fit, const Capture& capture) {
+    DOCINFOA document = {};
+    document.cbSize = sizeof document;
+    if (StartDocA(printer, &document) <= 0) {
+        return "The printer did not accept the document (StartDoc failed).";
+    }
+    const BITMAPINFOHEADER& header = capture.info.header;
+    std::string failure;
+    if (StartPage(printer) <= 0) {
+        failure = "The printer did not start the page (StartPage failed).";
+    } else {
+        int lines = StretchDIBits(printer, 0, 0, fit.printedWidth, fit.printedHeight, 0, 0,
+                                  header.biWidth, header.biHeight, capture.pixels,
+                                  reinterpret_cast<const BITMAPINFO*>(&capture.info),
+                                  DIB_RGB_COLORS, SRCCOPY);
+        if (lines == 0 || lines == static_cast<int>(GDI_ERROR)) {
+            failure = "The form could not be drawn on the page (StretchDIBits failed).";
+        } else if (EndPage(printer) <= 0) {
+            failure = "The printer did not finish the page (EndPage failed).";
+        } else if (EndDoc(printer) <= 0) {
+            failure = "The printer did not finish the document (EndDoc failed).";
+        }
+    }
+    if (!failure.empty()) {
+        AbortDoc(printer);
+    }
+    return failure;
+}
+
+} // namespace
+
+size_t PrintPixelBufferSize() {
+    return PrintPixelBuffer.size;
+}
+
+int PrintFormCommand(HWND window) {
+    Capture capture;
+    if (!CaptureClientArea(window, capture)) {
+        ShowNotPrinted(window, capture.failure);
+        return 0;
+    }
+    PRINTDLGA dialog = {};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = window;
+    dialog.Flags = PD_RETURNDC | PD_HIDEPRINTTOFILE;
+    BOOL chosen = PrintDlgA(&dialog);
+    GlobalBlock deviceMode(dialog.hDevMode);
+    GlobalBlock deviceNames(dialog.hDevNames);
+    OwnedDc printer(dialog.hDC);
+    if (!chosen) {
+        // No default printer: the dialog has already said so itself.
+        DWORD error = CommDlgExtendedError();
+        if (error != 0 && error != PDERR_NODEFAULTPRN) {
+            ShowNotPrinted(window,
+                           "The print dialog failed (error " + std::to_string(error) + ").");
+        }
+        return 0;
+    }
+    if (printer.dc == nullptr) {
+        ShowNotPrinted(window, "The print dialog gave no printer to print on.");
+        return 0;
+    }
+    PrintFit fit = FitOnPrinter(window, printer.dc, capture.info.header);
+    if (!fit.printable) {
+        ShowNotPrinted(window, "The printer reports no printable area for the form.");
+        return 0;
+    }
+    std::string failure = PrintPage(printer.dc, fit, capture);
+    if (!failure.empty()) {
+        ShowNotPrinted(window, failure);
+        return 0;
+    }
+    return 1;
+}

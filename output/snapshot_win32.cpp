@@ -1,4 +1,324 @@
 #include "output/snapshot_win32.h"
 
-void SaveFormImageCommand(HWND) {}
-int FindEncoderClsid(const wchar_t*, CLSID*) { return -1; }
+#include <commdlg.h>
+#include <gdiplus.h>
+
+#include <cstdint>
+#include <cstring>
+#include <cwchar>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/app_state_win32.h"
+#include "app/safe_file_win32.h"
+#include "app/text_win32.h"
+#include "output/gdi_holders_win32.h"
+#include "output/gif_palette.h"
+
+namespace {
+
+namespace gp = Gdiplus;
+namespace gpx = Gdiplus::DllExports;
+
+constexpr DWORD GIF_NAME_CHARS = 260;
+// Room for ".gif" behind a name of full length.
+constexpr size_t GIF_NAME_BUFFER = GIF_NAME_CHARS + 4;
+constexpr const char* FAILED_CAPTION = "Failed";
+
+// {1d5be4b5-fa4a-452d-9cdd-5db35105e7eb}
+const GUID QUALITY_PARAMETER = {
+    0x1d5be4b5, 0xfa4a, 0x452d, {0x9c, 0xdd, 0x5d, 0xb3, 0x51, 0x05, 0xe7, 0xeb}};
+
+void ShowFailure(HWND window, const std::string& text) {
+    MessageBoxA(window, text.c_str(), FAILED_CAPTION, MB_OK);
+}
+
+void ShowNotSaved(HWND window, const std::wstring& target, const std::string& reason) {
+    ShowFailure(window,
+                "The message form was not saved as\n" + AnsiFromWide(target) + "\n\n" + reason);
+}
+
+std::string StatusText(gp::Status status) {
+    return "(GDI+ status " + std::to_string(static_cast<int>(status)) + ")";
+}
+
+// GDI+ lives only for the span of one snapshot.
+struct GdiplusSession {
+    GdiplusSession() {
+        gp::GdiplusStartupInput input;
+        input.GdiplusVersion = 1;
+        input.DebugEventCallback = nullptr;
+        input.SuppressBackgroundThread = FALSE;
+        input.SuppressExternalCodecs = FALSE;
+        status = gp::GdiplusStartup(&token, &input, nullptr);
+    }
+    ~GdiplusSession() {
+        if (status == gp::Ok) {
+            gp::GdiplusShutdown(token);
+        }
+    }
+    GdiplusSession(const GdiplusSession&) = delete;
+    GdiplusSession& operator=(const GdiplusSession&) = delete;
+    ULONG_PTR token = 0;
+    gp::Status status = gp::GenericError;
+};
+
+struct GdiplusBitmap {
+    GdiplusBitmap() = default;
+    ~GdiplusBitmap() {
+        if (bitmap != nullptr) {
+            gpx::GdipDisposeImage(bitmap);
+        }
+    }
+    GdiplusBitmap(const GdiplusBitmap&) = delete;
+    GdiplusBitmap& operator=(const GdiplusBitmap&) = delete;
+    gp::GpBitmap* bitmap = nullptr;
+};
+
+// The zero-size child whose parent-clipped context reaches the whole client area.
+struct CaptureWindow {
+    explicit CaptureWindow(HWND parent) {
+        appState.captureWindow =
+            CreateWindowExA(0, "static", "", WS_CHILD | WS_VISIBLE | SS_NOTIFY | SS_BITMAP, 0, 0, 0,
+                            0, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
+    }
+    ~CaptureWindow() {
+        if (appState.captureWindow != nullptr) {
+            DestroyWindow(appState.captureWindow);
+        }
+        appState.captureWindow = nullptr;
+    }
+    CaptureWindow(const CaptureWindow&) = delete;
+    CaptureWindow& operator=(const CaptureWindow&) = delete;
+};
+
+bool AskGifName(wchar_t* name) {
+    OPENFILENAMEW dialog = {};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = appState.mainWindow;
+    dialog.lpstrFilter = L"GIF (*.gif)\0*.gif\0";
+    dialog.lpstrFile = name;
+    dialog.nMaxFile = GIF_NAME_CHARS;
+    dialog.lpstrInitialDir = appState.CompletedFolderWide;
+    dialog.lpstrDefExt = L"gif";
+    dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    return GetSaveFileNameW(&dialog) != 0;
+}
+
+bool EndsWithGif(const std::wstring& name) {
+    return name.size() >= 4 && lstrcmpiW(name.c_str() + name.size() - 4, L".gif") == 0;
+}
+
+// The dialog only asked about the name it returned; a name that gains ".gif"
+// here is another file, so ask about that one.
+bool MayWrite(HWND window, const std::wstring& target, bool renamed) {
+    if (!renamed || GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        return true;
+    }
+    std::string text = AnsiFromWide(target) + " already exists.\nDo you want to replace it?";
+    return MessageBoxA(window, text.c_str(), "Save entire message form",
+                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+}
+
+// Copies the client area as it is on screen into a GDI+ bitmap. Reports its own failures.
+bool CaptureClientArea(HWND window, const std::wstring& target, GdiplusBitmap& picture) {
+    CaptureWindow capture(window);
+    if (appState.captureWindow == nullptr) {
+        ShowNotSaved(window, target,
+                     "The window for copying the form could not be created: " +
+                         SystemErrorText(GetLastError()) + ".");
+        return false;
+    }
+    WindowDc mainDc(window);
+    WindowDc captureDc(appState.captureWindow);
+    OwnedDc memory(CreateCompatibleDC(captureDc.dc));
+    if (memory.dc == nullptr) {
+        ShowFailure(window, "CreateCompatibleDC has failed");
+        return false;
+    }
+    RECT client = {};
+    GetClientRect(window, &client);
+    int width = client.right - client.left;
+    int height = client.bottom - client.top;
+    if (width <= 0 || height <= 0) {
+        ShowNotSaved(window, target, "The window shows nothing to save.");
+        return false;
+    }
+    if (!BitBlt(captureDc.dc, 0, 0, width, height, mainDc.dc, 0, 0, SRCCOPY)) {
+        ShowFailure(window, "BitBlt has failed");
+        return false;
+    }
+    OwnedBitmap bitmap(CreateCompatibleBitmap(captureDc.dc, width, height));
+    if (bitmap.bitmap == nullptr) {
+        ShowFailure(window, "CreateCompatibleBitmap Failed");
+        return false;
+    }
+    {
+        Selection selected(memory.dc, bitmap.bitmap);
+        if (!BitBlt(memory.dc, 0, 0, width, height, captureDc.dc, 0, 0, SRCCOPY)) {
+            ShowFailure(window, "BitBlt has failed");
+            return false;
+        }
+    }
+    // Made after the bitmap has left the memory context: GDI+ wants it unselected.
+    gp::Status status = gpx::GdipCreateBitmapFromHBITMAP(bitmap.bitmap, nullptr, &picture.bitmap);
+    if (status != gp::Ok || picture.bitmap == nullptr) {
+        ShowNotSaved(window, target,
+                     "The copy of the form could not be prepared for GIF encoding " +
+                         StatusText(status) + ".");
+        return false;
+    }
+    return true;
+}
+
+// The capture as an 8-bit indexed bitmap with a palette of its own colours,
+// which every GDI+ GIF encoder writes as it is.
+gp::Status ReduceColours(gp::GpBitmap* source, GdiplusBitmap& indexed) {
+    UINT width = 0;
+    UINT height = 0;
+    gpx::GdipGetImageWidth(source, &width);
+    gpx::GdipGetImageHeight(source, &height);
+    gp::GpRect all(0, 0, static_cast<INT>(width), static_cast<INT>(height));
+    gp::BitmapData data = {};
+    gp::Status status =
+        gpx::GdipBitmapLockBits(source, &all, gp::ImageLockModeRead, PixelFormat32bppRGB, &data);
+    if (status != gp::Ok) {
+        return status;
+    }
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    for (UINT y = 0; y < height; ++y) {
+        const auto* row =
+            static_cast<const unsigned char*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride;
+        std::memcpy(&pixels[static_cast<size_t>(y) * width], row, width * sizeof(uint32_t));
+    }
+    gpx::GdipBitmapUnlockBits(source, &data);
+    IndexedPicture reduced = ReduceToPalette(pixels);
+
+    status = gpx::GdipCreateBitmapFromScan0(static_cast<INT>(width), static_cast<INT>(height), 0,
+                                            PixelFormat8bppIndexed, nullptr, &indexed.bitmap);
+    if (status != gp::Ok) {
+        return status;
+    }
+    status = gpx::GdipBitmapLockBits(indexed.bitmap, &all, gp::ImageLockModeWrite,
+                                     PixelFormat8bppIndexed, &data);
+    if (status != gp::Ok) {
+        return status;
+    }
+    for (UINT y = 0; y < height; ++y) {
+        auto* row =
+            static_cast<unsigned char*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride;
+        std::memcpy(row, &reduced.indices[static_cast<size_t>(y) * width], width);
+    }
+    gpx::GdipBitmapUnlockBits(indexed.bitmap, &data);
+
+    // ColorPalette ends in a one-entry array that really holds Count entries.
+    std::vector<unsigned char> block(sizeof(gp::ColorPalette) + 256 * sizeof(gp::ARGB));
+    auto* palette = reinterpret_cast<gp::ColorPalette*>(block.data());
+    palette->Flags = 0;
+    palette->Count = static_cast<UINT>(reduced.palette.size());
+    for (size_t i = 0; i < reduced.palette.size(); ++i) {
+        palette->Entries[i] = 0xFF000000u | reduced.palette[i];
+    }
+    return gpx::GdipSetImagePalette(indexed.bitmap, palette);
+}
+
+// Encodes beside the target and then moves over it, so a failure leaves no
+// partial file and an older file of that name stays as it was.
+void WriteGif(HWND window, const std::wstring& target, GdiplusBitmap& picture,
+              const CLSID& encoder) {
+    std::wstring temporary = TemporaryNameBeside(target);
+    if (temporary.empty()) {
+        ShowNotSaved(window, target,
+                     "Its folder cannot be written: " + SystemErrorText(GetLastError()) + ".");
+        return;
+    }
+    ULONG quality = 100;
+    gp::EncoderParameters parameters = {};
+    parameters.Count = 1;
+    parameters.Parameter[0].Guid = QUALITY_PARAMETER;
+    parameters.Parameter[0].NumberOfValues = 1;
+    parameters.Parameter[0].Type = gp::EncoderParameterValueTypeLong;
+    parameters.Parameter[0].Value = &quality;
+    gp::Status status =
+        gpx::GdipSaveImageToFile(picture.bitmap, temporary.c_str(), &encoder, &parameters);
+    if (status != gp::Ok) {
+        DeleteFileW(temporary.c_str());
+        ShowNotSaved(window, target, "The GIF could not be written " + StatusText(status) + ".");
+        return;
+    }
+    FileWriteResult moved = MoveTemporaryOver(temporary, target);
+    if (!moved.ok) {
+        ShowNotSaved(window, target, moved.reason + ".");
+    }
+}
+
+} // namespace
+
+void SaveFormImageCommand(HWND window) {
+    wchar_t name[GIF_NAME_BUFFER] = {};
+    if (!AskGifName(name)) {
+        return;
+    }
+    std::wstring target = name;
+    bool renamed = !EndsWithGif(target);
+    if (renamed) {
+        target += L".gif";
+    }
+    if (!MayWrite(window, target, renamed)) {
+        return;
+    }
+    // Paint away what the dialog covered before copying the screen.
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+
+    GdiplusSession gdiplus;
+    if (gdiplus.status != gp::Ok) {
+        ShowNotSaved(window, target,
+                     "GDI+ could not be started " + StatusText(gdiplus.status) + ".");
+        return;
+    }
+    CLSID encoder = {};
+    if (FindEncoderClsid(L"image/gif", &encoder) < 0) {
+        ShowNotSaved(window, target, "This system has no GIF encoder.");
+        return;
+    }
+    GdiplusBitmap picture;
+    if (!CaptureClientArea(window, target, picture)) {
+        return;
+    }
+    GdiplusBitmap indexed;
+    gp::Status status = ReduceColours(picture.bitmap, indexed);
+    if (status != gp::Ok) {
+        ShowNotSaved(window, target,
+                     "The copy of the form could not be reduced to GIF colours " +
+                         StatusText(status) + ".");
+        return;
+    }
+    WriteGif(window, target, indexed, encoder);
+}
+
+int FindEncoderClsid(const wchar_t* mimeType, CLSID* clsid) {
+    UINT count = 0;
+    UINT size = 0;
+    gpx::GdipGetImageEncodersSize(&count, &size);
+    if (size == 0) {
+        return -1;
+    }
+    std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[size]);
+    if (!block) {
+        return -1;
+    }
+    auto* encoders = reinterpret_cast<gp::ImageCodecInfo*>(block.get());
+    if (gpx::GdipGetImageEncoders(count, size, encoders) != gp::Ok) {
+        return -1;
+    }
+    for (UINT index = 0; index < count; ++index) {
+        if (encoders[index].MimeType != nullptr &&
+            std::wcscmp(encoders[index].MimeType, mimeType) == 0) {
+            *clsid = encoders[index].Clsid;
+            return static_cast<int>(index);
+        }
+    }
+    return -1;
+}
