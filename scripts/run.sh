@@ -9,7 +9,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-TITLE="Pallimor v0.04"
+version=$(sed -n 's/^set(PALLIMOR_VERSION "\(.*\)")$/\1/p' CMakeLists.txt)
+TITLE="Pallimor v$version"
 
 bash scripts/setup.sh || { echo "run.sh: setup failed" >&2; exit 1; }
 

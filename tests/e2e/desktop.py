@@ -7,7 +7,7 @@ import time
 
 from PIL import Image, ImageChops, ImageGrab
 
-TITLE = "Pallimor v0.04"
+TITLE = "Pallimor"  # the main window's title; main() puts the version in
 MENU_BAR_HEIGHT = 19  # Wine's default theme
 
 

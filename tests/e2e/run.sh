@@ -15,6 +15,9 @@ shift
 exe="$build/Pallimor.exe"
 [ -f "$exe" ] || { echo "e2e: no program at $exe (build it first)" >&2; exit 1; }
 
+version=$(sed -n 's/^set(PALLIMOR_VERSION "\(.*\)")$/\1/p' "$root/CMakeLists.txt")
+[ -n "$version" ] || { echo "e2e: no PALLIMOR_VERSION in CMakeLists.txt" >&2; exit 1; }
+
 results="$build/e2e-results"
 rm -rf "$results"
 mkdir -p "$results"
@@ -36,7 +39,8 @@ fi
     only=()
     [ $# -gt 0 ] && only=(--only "$@")
     /usr/bin/python3 "$here/scenarios.py" --exe "$exe" --samples "$root/resources/sample" \
-        --results "$results" ${zip:+--zip "$zip"} "${only[@]}"
+        --version "$version" --build "$build" --results "$results" ${zip:+--zip "$zip"} \
+        "${only[@]}"
 ) 2>&1 | tee "$results/e2e.log"
 status=${PIPESTATUS[0]}
 

@@ -28,6 +28,7 @@ RECEIVED_TITLE = "TEXT file to put onto message form"
 SAVE_TEXT_TITLE = "Save file"
 SAVE_FAILED_CAPTION = "Save message text to send"
 WORKSPACE_FOLDERS = ["Templates", "Incoming", "Outgoing", "Completed messages"]
+VERSION = None  # from CMakeLists.txt, given by run.sh
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "comdlg32.dll", "comctl32.dll",
                "shell32.dll", "shlwapi.dll", "gdiplus.dll", "msvcrt.dll", "advapi32.dll",
                "ole32.dll", "oleaut32.dll", "winspool.drv", "version.dll"}
@@ -45,12 +46,13 @@ class Run:
         self.shots = []
         self.stations = []
         self.locked = []
+        self.prefixes = []  # Wine prefixes of our own, whose servers end with the scenario
 
     def shot(self, step):
         self.shots.append((step, desktop.grab()))
 
-    def station(self, name, exe, workspace):
-        s = Station(self, name, exe, workspace)
+    def station(self, name, exe, workspace, **launch):
+        s = Station(self, name, exe, workspace, **launch)
         self.stations.append(s)
         return s
 
@@ -68,6 +70,10 @@ class Run:
             s.kill()
         for folder in self.locked:
             unlock_folder(folder)
+        for prefix in self.prefixes:
+            env = dict(os.environ, WINEPREFIX=prefix)
+            subprocess.run(["wineserver", "-k"], env=env, capture_output=True)
+            subprocess.run(["timeout", "20", "wineserver", "-w"], env=env, capture_output=True)
 
 
 # ---- Checks on what the screen shows
@@ -273,9 +279,14 @@ def gif_and_print(run, exe, samples):
     s.menu("File", "Save entire message form")
     s.answer_file_dialog("Save As", "form1")
     wait_for_file(s.path("Completed messages", "form1.gif"))
-    gif = Image.open(s.path("Completed messages", "form1.gif"))
-    check(gif.format == "GIF", "form1.gif is not a GIF picture")
-    gif = gif.convert("RGB")
+    gif_path = s.path("Completed messages", "form1.gif")
+    try:
+        gif = Image.open(gif_path)
+        check(gif.format == "GIF", "form1.gif is not a GIF picture")
+        gif = gif.convert("RGB")
+    except OSError as error:
+        raise Failure("form1.gif (%d bytes) cannot be shown: %s"
+                      % (os.path.getsize(gif_path), error))
     check(gif.width >= picture.width and gif.height >= picture.height, "the GIF is smaller than the form: %s"
           % (gif.size,))
     for k in range(1, 13):
@@ -377,6 +388,47 @@ def failures_seen(run, exe, samples):
     check(s.close() == 0, "the program did not end with exit code 0")
 
 
+def launcher(run, exe, samples, build):
+    """The Linux launcher as installed: first run makes ~/Pallimor and the Wine prefix, later
+    runs leave the user's files alone."""
+    prefix = os.path.join(run.scratch, "install")
+    subprocess.run(["cmake", "--install", build, "--prefix", prefix], check=True,
+                   capture_output=True)
+    home = os.path.join(run.scratch, "home")
+    os.makedirs(home)
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("WINEPREFIX", "XDG_DATA_HOME", "PALLIMOR_WORKSPACE", "PALLIMOR_EXE",
+                        "PALLIMOR_SAMPLES", "PALLIMOR_WINEPREFIX")}
+    env["HOME"] = home
+    workspace = os.path.join(home, "Pallimor")
+    wine_prefix = os.path.join(home, ".local", "share", "pallimor", "wine")
+    run.prefixes.append(wine_prefix)
+    command = [os.path.join(prefix, "bin", "pallimor")]
+
+    s = run.station("first-run", None, workspace, command=command, env=env, cwd=home)
+    picture = s.start()
+    for name in ["Default.defs", "PLRhelp.htm", "Templates/Short_note.defs",
+                 "Incoming/Sample_message.txt"] + WORKSPACE_FOLDERS:
+        check(os.path.exists(s.path(name)), "the new workspace lacks %s" % name)
+    check(not os.path.exists(s.path("Pallimor.exe")), "the program was copied into the workspace")
+    check(os.path.isdir(os.path.join(wine_prefix, "drive_c")), "no Wine prefix of its own")
+    check_form_shown(s, desktop.grab(), picture, s.fields, "first run of the launcher")
+    check(s.close() == 0, "the program did not end with exit code 0")
+
+    mine = b"general_message.png,21,60,300,19,0,0,0,0"
+    with open(s.path("Default.defs"), "wb") as f:
+        f.write(mine)
+    os.remove(s.path("Templates", "Short_note.defs"))
+    again = run.station("second-run", None, workspace, command=command, env=env, cwd=home)
+    again.start()
+    check(len(again.fields) == 1, "the changed Default.defs was not used")
+    with open(s.path("Default.defs"), "rb") as f:
+        check(f.read() == mine, "the launcher overwrote the user's Default.defs")
+    check(not os.path.exists(s.path("Templates", "Short_note.defs")),
+          "the launcher copied the samples again")
+    check(again.close() == 0, "the program did not end with exit code 0")
+
+
 def imported_dlls(exe):
     out = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", exe], capture_output=True,
                          text=True, check=True).stdout
@@ -398,7 +450,7 @@ def package(run, exe, samples, zip_path, arch):
     """The ZIP a Windows user unzips: its files, its program's imports, and two stations
     run from two unzipped copies."""
     check(zip_path and os.path.isfile(zip_path), "no package %s" % zip_path)
-    top = "pallimor-0.04-%s/" % arch
+    top = "pallimor-%s-%s/" % (VERSION, arch)
     check(os.path.basename(zip_path) == top[:-1] + ".zip", "package name %s" % zip_path)
     with zipfile.ZipFile(zip_path) as z:
         names = set(z.namelist())
@@ -429,6 +481,7 @@ SCENARIOS = {
     "gif_and_print": gif_and_print,
     "failures_seen": failures_seen,
     "package": package,
+    "launcher": launcher,
 }
 
 
@@ -445,9 +498,14 @@ def main():
     parser.add_argument("--exe", required=True)
     parser.add_argument("--samples", required=True)
     parser.add_argument("--results", required=True)
+    parser.add_argument("--version", required=True)
+    parser.add_argument("--build", required=True)
     parser.add_argument("--zip")
     parser.add_argument("--only", nargs="*")
     args = parser.parse_args()
+    global VERSION
+    VERSION = args.version
+    desktop.TITLE = "Pallimor v" + VERSION
     exe = os.path.abspath(args.exe)
     samples = os.path.abspath(args.samples)
     arch = pe_arch(exe)
@@ -461,6 +519,8 @@ def main():
         try:
             if name == "package":
                 package(run, exe, samples, args.zip, arch)
+            elif name == "launcher":
+                launcher(run, exe, samples, args.build)
             else:
                 SCENARIOS[name](run, exe, samples)
             verdict = "ok"

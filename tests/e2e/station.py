@@ -24,11 +24,14 @@ MENU_FIRST_ITEM = 10  # first item's middle, below the client area's top edge
 
 
 class Station:
-    def __init__(self, run, name, exe, workspace):
+    def __init__(self, run, name, exe, workspace, command=None, env=None, cwd=None):
         self.run = run
         self.name = name
         self.exe = exe
         self.workspace = workspace
+        self.command = command or ["wine", exe]  # or a launcher that starts it there
+        self.env = env
+        self.cwd = cwd or workspace
         self.process = None
         self.window = None
         self.origin = None
@@ -55,10 +58,10 @@ class Station:
     def start(self):
         before = set(desktop.windows_named(desktop.TITLE))
         log = open(os.path.join(self.run.folder, "%s-wine.log" % self.name), "ab")
-        self.process = subprocess.Popen(["wine", self.exe], cwd=self.workspace,
+        self.process = subprocess.Popen(self.command, cwd=self.cwd, env=self.env,
                                         stdout=log, stderr=log, stdin=subprocess.DEVNULL)
         log.close()
-        self.window = desktop.wait_for_window(desktop.TITLE, 30, exclude=before)
+        self.window = desktop.wait_for_window(desktop.TITLE, 60, exclude=before)
         picture, self.fields = self.form(self.path("Default.defs"))
         self.picture = picture
         x, y, _, _ = desktop.geometry(self.window)
