@@ -321,7 +321,9 @@ def gif_and_print(run, exe, samples):
     form = page.crop((0, 0, int(picture.width * scale), int(picture.height * scale)))
     form = form.resize(picture.size)
     for k in range(1, 13):
-        count = desktop.ink(form.crop(shifted(s.field_box(k), s.origin)))[0]
+        # Inset: resampling blurs the picture's own frame lines into the field's edges.
+        left, top, right, bottom = shifted(s.field_box(k), s.origin)
+        count = desktop.ink(form.crop((left + 2, top + 2, right - 2, bottom - 2)))[0]
         if k in typed:
             check(count > on_screen[k] // 3, "field %d on the printout shows no text" % k)
         else:
