@@ -512,6 +512,10 @@ def main():
     samples = os.path.abspath(args.samples)
     arch = pe_arch(exe)
     names = args.only or list(SCENARIOS)
+    unknown = [n for n in names if n not in SCENARIOS]
+    if unknown:
+        print("unknown scenarios: %s (known: %s)" % (", ".join(unknown), ", ".join(SCENARIOS)))
+        return 2
     scratch = tempfile.mkdtemp(prefix="e2e-", dir=os.environ.get("PALLIMOR_SESSION_DIR"))
     failed = []
     print("end-to-end: %s program %s" % (arch, exe), flush=True)
