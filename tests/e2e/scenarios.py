@@ -274,7 +274,8 @@ def gif_and_print(run, exe, samples):
     s.click_field(12)
     screen = desktop.wait_stable()
     s.shot("filled")
-    on_screen = {k: desktop.ink(s.field_image(k, screen))[0] for k in range(1, 13)}
+    count_fields = range(1, len(s.fields) + 1)
+    on_screen = {k: desktop.ink(s.field_image(k, screen))[0] for k in count_fields}
 
     s.menu("File", "Save entire message form")
     s.answer_file_dialog("Save As", "form1")
@@ -287,9 +288,15 @@ def gif_and_print(run, exe, samples):
     except OSError as error:
         raise Failure("form1.gif (%d bytes) cannot be shown: %s"
                       % (os.path.getsize(gif_path), error))
-    check(gif.width >= picture.width and gif.height >= picture.height, "the GIF is smaller than the form: %s"
-          % (gif.size,))
-    for k in range(1, 13):
+    check(gif.width >= picture.width and gif.height >= picture.height,
+          "the GIF is smaller than the form: %s" % (gif.size,))
+    # The whole client area as it was on screen, no more (no frame, no menu) and no less.
+    shown = screen.crop((s.origin[0], s.origin[1], s.origin[0] + gif.width,
+                         s.origin[1] + gif.height))
+    differing = desktop.differing_pixels(shown, gif) / (gif.width * gif.height)
+    check(differing < 0.02, "the GIF differs from the screen in %.1f%% of its pixels"
+          % (100 * differing))
+    for k in count_fields:
         count = desktop.ink(gif.crop(shifted(s.field_box(k), s.origin)))[0]
         if k in typed:
             check(abs(count - on_screen[k]) <= on_screen[k] // 10 + 5,
@@ -320,7 +327,7 @@ def gif_and_print(run, exe, samples):
           "the printed page is blank")
     form = page.crop((0, 0, int(picture.width * scale), int(picture.height * scale)))
     form = form.resize(picture.size)
-    for k in range(1, 13):
+    for k in count_fields:
         # Inset: resampling blurs the picture's own frame lines into the field's edges.
         left, top, right, bottom = shifted(s.field_box(k), s.origin)
         count = desktop.ink(form.crop((left + 2, top + 2, right - 2, bottom - 2)))[0]
@@ -328,7 +335,7 @@ def gif_and_print(run, exe, samples):
             check(count > on_screen[k] // 3, "field %d on the printout shows no text" % k)
         else:
             check(count < 10, "field %d is empty on screen but not on the printout" % k)
-    s.close()
+    check(s.close() == 0, "the program did not end with exit code 0")
 
 
 def shifted(box, origin):
