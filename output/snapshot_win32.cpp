@@ -229,9 +229,21 @@ gp::Status ReduceColours(gp::GpBitmap* source, GdiplusBitmap& indexed) {
 void WriteGif(HWND window, const std::wstring& target, GdiplusBitmap& picture,
               const CLSID& encoder) {
     std::wstring temporary = TemporaryNameBeside(target);
-    if (temporary.empty()) {
+    DWORD error = temporary.empty() ? GetLastError() : ERROR_SUCCESS;
+    if (error == ERROR_SUCCESS) {
+        // A name is not yet a file: some systems hand one out for a folder that
+        // cannot be written, and GDI+ would only say "generic error" later.
+        HANDLE probe = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (probe == INVALID_HANDLE_VALUE) {
+            error = GetLastError();
+        } else {
+            CloseHandle(probe);
+        }
+    }
+    if (error != ERROR_SUCCESS) {
         ShowNotSaved(window, target,
-                     "Its folder cannot be written: " + SystemErrorText(GetLastError()) + ".");
+                     "Its folder cannot be written: " + SystemErrorText(error) + ".");
         return;
     }
     ULONG quality = 100;
@@ -245,7 +257,9 @@ void WriteGif(HWND window, const std::wstring& target, GdiplusBitmap& picture,
         gpx::GdipSaveImageToFile(picture.bitmap, temporary.c_str(), &encoder, &parameters);
     if (status != gp::Ok) {
         DeleteFileW(temporary.c_str());
-        ShowNotSaved(window, target, "The GIF could not be written " + StatusText(status) + ".");
+        ShowNotSaved(window, target,
+                     "The GIF could not be written " + StatusText(status) +
+                         ". Check that the disk has room and the name is allowed there.");
         return;
     }
     FileWriteResult moved = MoveTemporaryOver(temporary, target);
