@@ -52,11 +52,12 @@ EOF
   cupsd -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" >"$dir/log/cupsd.out" 2>&1 &
   export PALLIMOR_CUPSD_PID=$!
   export CUPS_SERVER="$dir/cups.sock"
-  local i
-  for i in $(seq 1 100); do
+  local _
+  for _ in $(seq 1 100); do
     if [ -S "$CUPS_SERVER" ] && lpstat -r >/dev/null 2>&1; then break; fi
     if ! kill -0 "$PALLIMOR_CUPSD_PID" 2>/dev/null; then
       pallimor_print_reason="cupsd exited: $(tail -q -n 3 "$dir/log/cupsd.out" "$dir/log/error_log" 2>/dev/null | tr '\n' ' ')"
+      unset PALLIMOR_CUPSD_PID
       return 1
     fi
     sleep 0.05
@@ -66,9 +67,10 @@ EOF
   local ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
   [ -f "$ppd" ] || { pallimor_print_reason="no printer description $ppd (printer-driver-cups-pdf)"; return 1; }
   # Wine prints to a file port, never through CUPS, so the device only has to exist.
-  lpadmin -p PDF -v cups-pdf:/ -E -P "$ppd" >"$dir/log/lpadmin.out" 2>&1 &&
-    lpadmin -d PDF >>"$dir/log/lpadmin.out" 2>&1 ||
-    { pallimor_print_reason="lpadmin failed: $(tr '\n' ' ' <"$dir/log/lpadmin.out")"; return 1; }
+  if ! { lpadmin -p PDF -v cups-pdf:/ -E -P "$ppd" && lpadmin -d PDF; } >"$dir/log/lpadmin.out" 2>&1; then
+    pallimor_print_reason="lpadmin failed: $(tr '\n' ' ' <"$dir/log/lpadmin.out")"
+    return 1
+  fi
 }
 
 # After wineboot: the printed page goes to a file instead of the (failing) CUPS port.
