@@ -138,6 +138,17 @@ def unlock_folder(folder):
 
 # ---- Scenarios
 
+def sample_station(run, exe, samples):
+    """One station in a fresh copy of the sample workspace, not yet started."""
+    workspace = os.path.join(run.scratch, "station")
+    copy_samples(samples, workspace)
+    return run.station("station", exe, workspace)
+
+
+def close_cleanly(station):
+    check(station.close() == 0, "%s did not end with exit code 0" % station.name)
+
+
 def first_start(run, exe, samples):
     workspace = os.path.join(run.scratch, "station")
     os.makedirs(workspace)
@@ -164,13 +175,11 @@ def first_start(run, exe, samples):
     for k in range(3, len(s.fields) + 1):
         check(not desktop.shows_text(s.field_image(k, screen)), "field %d changed too" % k)
     check_form_shown(s, screen, picture, s.fields, "after typing")
-    check(s.close() == 0, "the program did not end with exit code 0")
+    close_cleanly(s)
 
 
 def template_switching(run, exe, samples):
-    workspace = os.path.join(run.scratch, "station")
-    copy_samples(samples, workspace)
-    s = run.station("station", exe, workspace)
+    s = sample_station(run, exe, samples)
     start_picture = s.start()
     start_fields = s.fields
 
@@ -202,7 +211,7 @@ def template_switching(run, exe, samples):
     s.click_field(2)
     screen = desktop.wait_stable()
     check_same_text(reference, text_print(s, 1, screen), "a field of the form built again")
-    check(s.close() == 0, "the program did not end with exit code 0")
+    close_cleanly(s)
 
 
 # Station A's message: several fields, a multi-line body, empty fields in between.
@@ -235,7 +244,7 @@ def two_stations(run, exe, samples=None, workspaces=None, own_copies=False):
     sent = wait_for_file(a.path("Outgoing", "A1.plr"))
     check(sent == message_bytes("Default.defs", texts),
           "A's Outgoing\\A1.plr does not hold the message: %r" % sent)
-    check(a.close() == 0, "station A did not end with exit code 0")
+    close_cleanly(a)
 
     b = run.station("B", exes[1], workspaces[1])
     shutil.copy(a.path("Outgoing", "A1.plr"), b.path("Incoming", "A1.plr"))
@@ -260,13 +269,11 @@ def two_stations(run, exe, samples=None, workspaces=None, own_copies=False):
     b.answer_file_dialog(SAVE_TEXT_TITLE, "B1")
     again = wait_for_file(b.path("Outgoing", "B1.plr"))
     check(again == sent, "B's message differs from A's:\n  A %r\n  B %r" % (sent, again))
-    check(b.close() == 0, "station B did not end with exit code 0")
+    close_cleanly(b)
 
 
 def gif_and_print(run, exe, samples):
-    workspace = os.path.join(run.scratch, "station")
-    copy_samples(samples, workspace)
-    s = run.station("station", exe, workspace)
+    s = sample_station(run, exe, samples)
     picture = s.start()
     typed = {1: "12", 7: "Water for the shelter", 8: "Two pallets of bottled water\nby 18:00"}
     for k, text in typed.items():
@@ -335,7 +342,7 @@ def gif_and_print(run, exe, samples):
             check(count > on_screen[k] // 3, "field %d on the printout shows no text" % k)
         else:
             check(count < 10, "field %d is empty on screen but not on the printout" % k)
-    check(s.close() == 0, "the program did not end with exit code 0")
+    close_cleanly(s)
 
 
 def shifted(box, origin):
@@ -343,9 +350,7 @@ def shifted(box, origin):
 
 
 def failures_seen(run, exe, samples):
-    workspace = os.path.join(run.scratch, "station")
-    copy_samples(samples, workspace)
-    s = run.station("station", exe, workspace)
+    s = sample_station(run, exe, samples)
     s.start()
     s.type_into(1, "Kept")
 
@@ -394,7 +399,7 @@ def failures_seen(run, exe, samples):
     check(desktop.shows_text(s.field_image(1, screen)), "field 1 shows no received text")
     check(desktop.shows_text(s.field_image(2, screen)), "field 2 shows no received text")
     check(not desktop.shows_text(s.field_image(3, screen)), "field 3 should be empty")
-    check(s.close() == 0, "the program did not end with exit code 0")
+    close_cleanly(s)
 
 
 def launcher(run, exe, samples, build):
@@ -422,7 +427,7 @@ def launcher(run, exe, samples, build):
     check(not os.path.exists(s.path("Pallimor.exe")), "the program was copied into the workspace")
     check(os.path.isdir(os.path.join(wine_prefix, "drive_c")), "no Wine prefix of its own")
     check_form_shown(s, desktop.grab(), picture, s.fields, "first run of the launcher")
-    check(s.close() == 0, "the program did not end with exit code 0")
+    close_cleanly(s)
 
     mine = b"general_message.png,21,60,300,19,0,0,0,0"
     with open(s.path("Default.defs"), "wb") as f:
@@ -435,7 +440,7 @@ def launcher(run, exe, samples, build):
         check(f.read() == mine, "the launcher overwrote the user's Default.defs")
     check(not os.path.exists(s.path("Templates", "Short_note.defs")),
           "the launcher copied the samples again")
-    check(again.close() == 0, "the program did not end with exit code 0")
+    close_cleanly(again)
 
 
 def imported_dlls(exe):
