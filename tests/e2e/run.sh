@@ -34,6 +34,7 @@ fi
 
 (
     export PALLIMOR_SESSION_PRINTER=1
+    export PYTHONDONTWRITEBYTECODE=1
     # shellcheck source=../../scripts/wine-session.sh
     . "$root/scripts/wine-session.sh" || exit 1
     only=()
