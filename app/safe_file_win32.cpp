@@ -29,6 +29,14 @@ std::wstring TemporaryNameBeside(const std::wstring& target) {
     if (GetTempFileNameW(FolderOf(target).c_str(), L"plr", 0, name) == 0) {
         return std::wstring();
     }
+    // Some systems hand out a name even where the file could not be made; opening it
+    // tells the real reason now instead of a vague failure of whoever writes it later.
+    HANDLE probe = CreateFileW(name, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                               nullptr);
+    if (probe == INVALID_HANDLE_VALUE) {
+        return std::wstring(); // GetLastError() still holds the reason
+    }
+    CloseHandle(probe);
     return name;
 }
 

@@ -230,16 +230,8 @@ void WriteGif(HWND window, const std::wstring& target, GdiplusBitmap& picture,
               const CLSID& encoder) {
     std::wstring temporary = TemporaryNameBeside(target);
     DWORD error = temporary.empty() ? GetLastError() : ERROR_SUCCESS;
-    if (error == ERROR_SUCCESS) {
-        // A name is not yet a file: some systems hand one out for a folder that
-        // cannot be written, and GDI+ would only say "generic error" later.
-        HANDLE probe = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (probe == INVALID_HANDLE_VALUE) {
-            error = GetLastError();
-        } else {
-            CloseHandle(probe);
-        }
+    if (error == ERROR_SUCCESS && temporary.empty()) {
+        error = ERROR_CANNOT_MAKE;
     }
     if (error != ERROR_SUCCESS) {
         ShowNotSaved(window, target,

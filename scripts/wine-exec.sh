@@ -4,6 +4,7 @@
 # otherwise it makes a throwaway session for this one run.
 set -u
 if [ "${PALLIMOR_WINE_SESSION:-0}" != 1 ]; then
+  export PALLIMOR_SESSION_PRINTER=1 # the print tests need the file printer
   # shellcheck source=wine-session.sh
   . "$(dirname "$0")/wine-session.sh" || exit 1
 fi

@@ -144,22 +144,6 @@ ReceiveSeen Receive(const std::string& path, Answer definitions, bool expectMess
     return seen;
 }
 
-std::vector<std::string> FilesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) {
-        return names;
-    }
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            names.push_back(found.cFileName);
-        }
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    return names;
-}
-
 std::vector<std::string> ShownTexts() {
     std::vector<std::string> texts;
     for (int k = 1; k <= appState.fieldCount; ++k) {

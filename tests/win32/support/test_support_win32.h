@@ -17,6 +17,7 @@ void CopyTree(const std::string& from, const std::string& to);
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
 std::string ReadFileBytes(const std::string& path, bool* exists = nullptr);
 bool FileExists(const std::string& path);
+std::vector<std::string> FilesIn(const std::string& folder); // plain files, no folders
 std::string CurrentFolder();
 
 // A throwaway folder holding a copy of the sample workspace, made current.
