@@ -31,8 +31,8 @@ std::wstring TemporaryNameBeside(const std::wstring& target) {
     }
     // Some systems hand out a name even where the file could not be made; opening it
     // tells the real reason now instead of a vague failure of whoever writes it later.
-    HANDLE probe = CreateFileW(name, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                               nullptr);
+    HANDLE probe =
+        CreateFileW(name, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (probe == INVALID_HANDLE_VALUE) {
         return std::wstring(); // GetLastError() still holds the reason
     }
