@@ -1,0 +1,458 @@
+// The program's own work against its floor, one benchmark per run of this
+// program, so each peak working set is its own:
+//   bench_pallimor.exe build|build-floor|build-floor-startup FOLDER RUNS
+//   bench_pallimor.exe message|message-floor FOLDER RUNS
+//   bench_pallimor.exe gif|gif-floor FOLDER RUNS WIDTH HEIGHT   (0 0: the default window)
+// FOLDER holds a copy of the sample workspace; the A4 picture is made there once.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gdiplus.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/app_state_win32.h"
+#include "app/main_window_win32.h"
+#include "bench_common.h"
+#include "form/field_font_win32.h"
+#include "form/form_view_win32.h"
+#include "message/message_commands_win32.h"
+#include "message/message_text.h"
+#include "output/snapshot_win32.h"
+
+namespace {
+
+namespace gp = Gdiplus;
+namespace gpx = Gdiplus::DllExports;
+
+constexpr int A4_WIDTH = 2480; // A4 at 300 dots per inch
+constexpr int A4_HEIGHT = 3508;
+constexpr int A4_FIELDS = 100;
+const char* const A4_PICTURE = "a4_form.png";
+const char* const A4_DEFINITIONS = "a4_form.defs";
+
+struct GdiplusRunning {
+    GdiplusRunning() {
+        gp::GdiplusStartupInput input;
+        gp::GdiplusStartup(&token, &input, nullptr);
+    }
+    ~GdiplusRunning() { gp::GdiplusShutdown(token); }
+    ULONG_PTR token = 0;
+};
+
+bool EncoderFor(const wchar_t* mime, CLSID* clsid) {
+    return FindEncoderClsid(mime, clsid) >= 0;
+}
+
+// A scanned-looking A4 form: ruled boxes, labels and a little grain, so the
+// PNG compresses like a real one rather than like a blank page.
+void MakeA4Picture() {
+    if (GetFileAttributesA(A4_PICTURE) != INVALID_FILE_ATTRIBUTES) {
+        return;
+    }
+    GdiplusRunning gdiplus;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = A4_WIDTH;
+    info.bmiHeader.biHeight = -A4_HEIGHT;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HDC memory = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    RECT all = {0, 0, A4_WIDTH, A4_HEIGHT};
+    FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    HFONT font =
+        CreateFontA(-40, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial");
+    HGDIOBJ oldFont = SelectObject(memory, font);
+    for (int k = 0; k < A4_FIELDS; ++k) {
+        int column = k % 2;
+        int row = k / 2;
+        int x = 120 + column * 1140;
+        int y = 160 + row * 64;
+        Rectangle(memory, x, y + 10, x + 1100, y + 60);
+        std::string label = "Field " + std::to_string(k + 1);
+        TextOutA(memory, x + 8, y + 14, label.c_str(), static_cast<int>(label.size()));
+    }
+    SelectObject(memory, oldFont);
+    DeleteObject(font);
+    auto* pixels = static_cast<unsigned char*>(bits);
+    int stride = (A4_WIDTH * 3 + 3) & ~3;
+    unsigned seed = 12345;
+    for (int y = 0; y < A4_HEIGHT; y += 3) {
+        for (int x = 0; x < A4_WIDTH; x += 5) {
+            seed = seed * 1103515245u + 12345u;
+            pixels[static_cast<size_t>(y) * stride + x * 3] ^=
+                static_cast<unsigned char>(seed >> 29);
+        }
+    }
+    SelectObject(memory, previous);
+    gp::GpBitmap* picture = nullptr;
+    gpx::GdipCreateBitmapFromHBITMAP(bitmap, nullptr, &picture);
+    CLSID png = {};
+    if (picture != nullptr && EncoderFor(L"image/png", &png)) {
+        std::wstring name(A4_PICTURE, A4_PICTURE + std::string(A4_PICTURE).size());
+        gpx::GdipSaveImageToFile(picture, name.c_str(), &png, nullptr);
+    }
+    if (picture != nullptr) {
+        gpx::GdipDisposeImage(picture);
+    }
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+
+    std::string definitions = std::string(A4_PICTURE) + ",\r\n";
+    for (int k = 0; k < A4_FIELDS; ++k) {
+        int x = 120 + (k % 2) * 1140 + 200;
+        int y = 160 + (k / 2) * 64 + 12;
+        definitions += std::to_string(x) + "," + std::to_string(y) + ",890,46,\r\n";
+    }
+    definitions += "0,0,0,0\r\n";
+    FILE* file = std::fopen(A4_DEFINITIONS, "wb");
+    std::fwrite(definitions.data(), 1, definitions.size(), file);
+    std::fclose(file);
+}
+
+HWND StartMainWindow() {
+    appState.instanceHandle = GetModuleHandleA(nullptr);
+    InitCommonControls();
+    RegisterMainWindowClass(appState.instanceHandle);
+    appState.mainWindow = CreateMainWindow(appState.instanceHandle);
+    ShowMainWindowWithMenu(appState.mainWindow);
+    return appState.mainWindow;
+}
+
+void Pump() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+std::string Extra(const char* key, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%s=%.1f", key, value);
+    return text;
+}
+
+const double A4_BITMAP_MB = Megabytes(static_cast<size_t>(A4_WIDTH) * A4_HEIGHT * 4);
+
+void BenchBuild(int runs) {
+    MakeA4Picture();
+    StartMainWindow();
+    std::vector<double> times;
+    size_t afterFirst = 0;
+    for (int i = 0; i <= runs; ++i) {
+        double start = NowMs();
+        BuildFormFromPath(appState.mainWindow, A4_DEFINITIONS);
+        ApplyDefaultFieldFont();
+        double took = NowMs() - start;
+        Pump();
+        if (appState.formImage.width != A4_WIDTH || appState.fieldCount != A4_FIELDS) {
+            std::fprintf(stderr, "build: the A4 form was not built\n");
+            std::exit(1);
+        }
+        if (i == 0) {
+            afterFirst = MemoryCounters().WorkingSetSize; // the first build warms up
+        } else {
+            times.push_back(took);
+        }
+    }
+    size_t afterLast = MemoryCounters().WorkingSetSize;
+    PrintResult("build", times,
+                Extra("bitmap_mb", A4_BITMAP_MB) + " " +
+                    Extra("ws_after_first_mb", Megabytes(afterFirst)) + " " +
+                    Extra("ws_after_last_mb", Megabytes(afterLast)));
+}
+
+// GDI+ alone: decode the picture and draw it into a screen-compatible bitmap.
+double DecodeAndDraw(const wchar_t* path) {
+    double start = NowMs();
+    gp::GpImage* image = nullptr;
+    gpx::GdipLoadImageFromFile(path, &image);
+    UINT width = 0;
+    UINT height = 0;
+    gpx::GdipGetImageWidth(image, &width);
+    gpx::GdipGetImageHeight(image, &height);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap =
+        CreateCompatibleBitmap(screen, static_cast<int>(width), static_cast<int>(height));
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    gp::GpGraphics* graphics = nullptr;
+    gpx::GdipCreateFromHDC(memory, &graphics);
+    gpx::GdipDrawImageRectI(graphics, image, 0, 0, static_cast<INT>(width),
+                            static_cast<INT>(height));
+    gpx::GdipDeleteGraphics(graphics);
+    gpx::GdipDisposeImage(image);
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    double took = NowMs() - start;
+    if (width != A4_WIDTH) {
+        std::fprintf(stderr, "build-floor: the A4 picture did not decode\n");
+        std::exit(1);
+    }
+    DeleteObject(bitmap);
+    return took;
+}
+
+void BenchBuildFloor(int runs, bool startEachTime) {
+    MakeA4Picture();
+    std::wstring path(A4_PICTURE, A4_PICTURE + std::string(A4_PICTURE).size());
+    std::vector<double> times;
+    GdiplusRunning* running = startEachTime ? nullptr : new GdiplusRunning;
+    for (int i = 0; i <= runs; ++i) {
+        double start = NowMs();
+        double took = 0;
+        if (startEachTime) {
+            HMODULE library = LoadLibraryA("gdiplus.dll");
+            {
+                GdiplusRunning perBuild;
+                DecodeAndDraw(path.c_str());
+            }
+            FreeLibrary(library);
+            took = NowMs() - start;
+        } else {
+            took = DecodeAndDraw(path.c_str());
+        }
+        if (i > 0) {
+            times.push_back(took);
+        }
+    }
+    delete running;
+    PrintResult(startEachTime ? "build-floor-startup" : "build-floor", times,
+                Extra("bitmap_mb", A4_BITMAP_MB));
+}
+
+std::vector<std::string> MessageTexts() {
+    std::vector<std::string> texts;
+    for (int k = 0; k < 100; ++k) {
+        std::string text;
+        while (text.size() < 200) {
+            text += "Field " + std::to_string(k + 1) + " holds plain words, numbers 12:45 ";
+        }
+        text.resize(200);
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+void BenchMessage(int runs, bool floor) {
+    const std::vector<std::string> texts = MessageTexts();
+    const std::string bytes = EncodeMessageFile("Default.defs", texts);
+    std::vector<double> saves;
+    std::vector<double> opens;
+    std::vector<double> both;
+    for (int i = 0; i <= runs; ++i) {
+        std::string path = "Outgoing\\bench" + std::to_string(i % 2) + ".plr";
+        double start = NowMs();
+        if (floor) {
+            FILE* file = std::fopen(path.c_str(), "wb");
+            std::fwrite(bytes.data(), 1, bytes.size(), file);
+            std::fclose(file);
+        } else {
+            std::string reason;
+            if (!WriteMessageText(path, "Default.defs", texts, &reason)) {
+                std::fprintf(stderr, "message: save failed: %s\n", reason.c_str());
+                std::exit(1);
+            }
+        }
+        double saved = NowMs();
+        size_t got = 0;
+        if (floor) {
+            std::string back(bytes.size() + 16, '\0');
+            FILE* file = std::fopen(path.c_str(), "rb");
+            got = std::fread(&back[0], 1, back.size(), file);
+            std::fclose(file);
+        } else {
+            got = ReadMessageText(path).fieldTexts.size() == texts.size() ? bytes.size() : 0;
+        }
+        double opened = NowMs();
+        if (got != bytes.size()) {
+            std::fprintf(stderr, "message: read back %zu of %zu\n", got, bytes.size());
+            std::exit(1);
+        }
+        if (i > 0) {
+            saves.push_back(saved - start);
+            opens.push_back(opened - saved);
+            both.push_back(opened - start);
+        }
+    }
+    std::string name = floor ? "message-floor" : "message";
+    PrintResult(name + "-save", saves);
+    PrintResult(name + "-open", opens);
+    PrintResult(name, both, Extra("file_kb", static_cast<double>(bytes.size()) / 1024.0));
+}
+
+// Lets the main window grow past the screen for the large snapshot.
+WNDPROC programWindowProc = nullptr;
+
+LRESULT CALLBACK UnboundedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = CallWindowProcA(programWindowProc, window, message, wParam, lParam);
+    if (message == WM_GETMINMAXINFO) {
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMaxTrackSize = POINT{4000, 4000};
+    }
+    return result;
+}
+
+void SizeClientArea(HWND window, int width, int height) {
+    programWindowProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&UnboundedWindowProc)));
+    RECT frame = {0, 0, width, height};
+    AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, TRUE, 0);
+    SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOZORDER | SWP_NOMOVE);
+    Pump();
+}
+
+struct DialogSearch {
+    const char* title;
+    HWND found;
+};
+
+BOOL CALLBACK FindDialog(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<DialogSearch*>(data);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    char title[64] = {};
+    GetWindowTextA(window, title, sizeof title);
+    if (process == GetCurrentProcessId() && IsWindowVisible(window) &&
+        lstrcmpA(title, search->title) == 0) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Answers the save dialog from another thread; the time it confirmed comes back.
+double AnswerSaveDialog(const std::string& name) {
+    DialogSearch search = {"Save As", nullptr};
+    for (double start = NowMs(); search.found == nullptr && NowMs() - start < 20000;) {
+        EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&search));
+        Sleep(5);
+    }
+    if (search.found == nullptr) {
+        return -1;
+    }
+    Sleep(50);
+    HWND combo = GetDlgItem(search.found, 1148);
+    HWND edit = FindWindowExA(combo, nullptr, "Edit", nullptr);
+    SendMessageA(edit != nullptr ? edit : combo, WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(name.c_str()));
+    double confirmed = NowMs();
+    PostMessageA(search.found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(search.found, IDOK)));
+    return confirmed;
+}
+
+// The snapshot's floor: the client area copied with BitBlt and saved by GDI+'s GIF encoder.
+void SaveGifFloor(HWND window, const std::wstring& path) {
+    RECT client = {};
+    GetClientRect(window, &client);
+    HDC screen = GetDC(window);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, client.right, client.bottom, screen, 0, 0, SRCCOPY);
+    SelectObject(memory, previous);
+    gp::GpBitmap* picture = nullptr;
+    gpx::GdipCreateBitmapFromHBITMAP(bitmap, nullptr, &picture);
+    CLSID gif = {};
+    EncoderFor(L"image/gif", &gif);
+    gpx::GdipSaveImageToFile(picture, path.c_str(), &gif, nullptr);
+    gpx::GdipDisposeImage(picture);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(window, screen);
+}
+
+void BenchGif(int runs, int width, int height, bool floor) {
+    HWND window = StartMainWindow();
+    if (width > 0) {
+        SizeClientArea(window, width, height);
+    }
+    for (int k = 1; k <= appState.fieldCount; ++k) {
+        SetWindowTextA(appState.FieldTable[k],
+                       ("Typed text in field " + std::to_string(k)).c_str());
+    }
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RECT client = {};
+    GetClientRect(window, &client);
+    std::vector<double> times;
+    GdiplusRunning* running = floor ? new GdiplusRunning : nullptr;
+    char folder[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, folder);
+    for (int i = 0; i <= runs; ++i) {
+        std::string name = std::string(folder) + "\\Completed messages\\bench" + std::to_string(i) +
+                           (floor ? "-floor" : "") + ".gif";
+        DeleteFileA(name.c_str());
+        double took = 0;
+        if (floor) {
+            double start = NowMs();
+            SaveGifFloor(window, std::wstring(name.begin(), name.end()));
+            took = NowMs() - start;
+        } else {
+            std::atomic<double> confirmed{-1};
+            std::thread driver([&confirmed, name] { confirmed = AnswerSaveDialog(name); });
+            SaveFormImageCommand(window);
+            double end = NowMs();
+            driver.join();
+            took = end - confirmed;
+        }
+        if (GetFileAttributesA(name.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            std::fprintf(stderr, "gif: %s was not written\n", name.c_str());
+            std::exit(1);
+        }
+        DeleteFileA(name.c_str());
+        Pump();
+        if (i > 0) {
+            times.push_back(took);
+        }
+    }
+    delete running;
+    std::string label = std::string(floor ? "gif-floor-" : "gif-") + std::to_string(client.right) +
+                        "x" + std::to_string(client.bottom);
+    PrintResult(
+        label, times,
+        Extra("bitmap_mb", Megabytes(static_cast<size_t>(client.right) * client.bottom * 4)));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s BENCHMARK FOLDER RUNS [WIDTH HEIGHT]\n", argv[0]);
+        return 2;
+    }
+    const std::string which = argv[1];
+    if (!SetCurrentDirectoryA(argv[2])) {
+        std::fprintf(stderr, "no folder %s\n", argv[2]);
+        return 2;
+    }
+    int runs = std::atoi(argv[3]);
+    int width = argc > 5 ? std::atoi(argv[4]) : 0;
+    int height = argc > 5 ? std::atoi(argv[5]) : 0;
+    if (which == "build") {
+        BenchBuild(runs);
+    } else if (which == "build-floor") {
+        BenchBuildFloor(runs, false);
+    } else if (which == "build-floor-startup") {
+        BenchBuildFloor(runs, true);
+    } else if (which == "message" || which == "message-floor") {
+        BenchMessage(runs, which == "message-floor");
+    } else if (which == "gif" || which == "gif-floor") {
+        BenchGif(runs, width, height, which == "gif-floor");
+    } else {
+        std::fprintf(stderr, "unknown benchmark %s\n", which.c_str());
+        return 2;
+    }
+    return 0;
+}
