@@ -48,15 +48,6 @@ std::string DefinitionsFor(const std::string& picture, int count) {
     return text + "0,0,0,0\r\n";
 }
 
-std::vector<HWND> ChildrenOf(HWND parent) {
-    std::vector<HWND> children;
-    for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr;
-         child = GetWindow(child, GW_HWNDNEXT)) {
-        children.push_back(child);
-    }
-    return children;
-}
-
 // Client area that WM_CREATE saw: the default window, without a menu bar.
 SIZE MenulessClientSize() {
     RECT frame = {0, 0, 0, 0};

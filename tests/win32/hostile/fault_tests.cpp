@@ -154,22 +154,6 @@ bool FillDisk(const std::string& path) {
     return full;
 }
 
-std::vector<std::string> FilesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) {
-        return names;
-    }
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            names.push_back(found.cFileName);
-        }
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    return names;
-}
-
 void ExpectFormStillWorks() {
     EXPECT_TRUE(IsWindow(appState.ImagePanel));
     SetWindowTextA(appState.FieldTable[1], "after the fault");

@@ -17,15 +17,6 @@ namespace {
 
 const char* const DEFINITIONS_DIALOG = "SELECT MESSAGE FORMS DEFINITION FILE";
 
-std::vector<HWND> ChildrenOf(HWND parent) {
-    std::vector<HWND> children;
-    for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr;
-         child = GetWindow(child, GW_HWNDNEXT)) {
-        children.push_back(child);
-    }
-    return children;
-}
-
 // Opens a definitions file through the menu; the warnings it gave come back.
 std::vector<std::string> OpenTemplate(const std::string& path) {
     return RunCommandAnswering(CMD_OPEN_TEMPLATE,

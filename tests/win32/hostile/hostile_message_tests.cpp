@@ -68,14 +68,6 @@ Received Receive(const std::string& path, Answer answer) {
     return seen;
 }
 
-std::vector<std::string> ShownTexts() {
-    std::vector<std::string> texts;
-    for (int k = 1; k <= appState.fieldCount; ++k) {
-        texts.push_back(ControlText(appState.FieldTable[k]));
-    }
-    return texts;
-}
-
 std::string Numbered(int count) {
     std::string text;
     for (int k = 1; k <= count; ++k) {

@@ -144,14 +144,6 @@ ReceiveSeen Receive(const std::string& path, Answer definitions, bool expectMess
     return seen;
 }
 
-std::vector<std::string> ShownTexts() {
-    std::vector<std::string> texts;
-    for (int k = 1; k <= appState.fieldCount; ++k) {
-        texts.push_back(ControlText(appState.FieldTable[k]));
-    }
-    return texts;
-}
-
 void Fill(const std::vector<std::string>& texts) {
     for (size_t k = 0; k < texts.size(); ++k) {
         SetWindowTextA(appState.FieldTable[k + 1], texts[k].c_str());

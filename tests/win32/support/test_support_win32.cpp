@@ -120,6 +120,23 @@ std::vector<std::string> FilesIn(const std::string& folder) {
     return names;
 }
 
+std::vector<HWND> ChildrenOf(HWND parent) {
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        children.push_back(child);
+    }
+    return children;
+}
+
+std::vector<std::string> ShownTexts() {
+    std::vector<std::string> texts;
+    for (int k = 1; k <= appState.fieldCount; ++k) {
+        texts.push_back(ControlText(appState.FieldTable[k]));
+    }
+    return texts;
+}
+
 bool FileExists(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }

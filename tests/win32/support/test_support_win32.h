@@ -42,6 +42,8 @@ HWND WaitForOwnWindow(const std::string& title, int timeoutMs = 15000,
 bool WaitUntilGone(HWND window, int timeoutMs = 15000);
 std::vector<std::string> ChildTexts(HWND window, const char* childClass = "Static");
 std::string ControlText(HWND control);
+std::vector<HWND> ChildrenOf(HWND parent); // direct children, in Z order
+std::vector<std::string> ShownTexts();     // the texts of field slots 1..fieldCount
 
 // Common file dialogs.
 HWND FileNameBox(HWND dialog);
