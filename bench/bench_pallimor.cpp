@@ -7,11 +7,14 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <commdlg.h>
 #include <gdiplus.h>
 
 #include <atomic>
 #include <cstdio>
+#include <io.h>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +26,10 @@
 #include "form/form_view_win32.h"
 #include "message/message_commands_win32.h"
 #include "message/message_text.h"
+#include "app/safe_file_win32.h"
+#include "form/text_reading.h"
+#include "form/form_image_win32.h"
+#include "output/gif_palette.h"
 #include "output/snapshot_win32.h"
 
 namespace {
@@ -119,21 +126,25 @@ void MakeA4Picture() {
     std::fclose(file);
 }
 
-HWND StartMainWindow() {
-    appState.instanceHandle = GetModuleHandleA(nullptr);
-    InitCommonControls();
-    RegisterMainWindowClass(appState.instanceHandle);
-    appState.mainWindow = CreateMainWindow(appState.instanceHandle);
-    ShowMainWindowWithMenu(appState.mainWindow);
-    return appState.mainWindow;
-}
-
 void Pump() {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
+}
+
+HWND StartMainWindow() {
+    appState.instanceHandle = GetModuleHandleA(nullptr);
+    InitCommonControls();
+    RegisterMainWindowClass(appState.instanceHandle);
+    appState.mainWindow = CreateMainWindow(appState.instanceHandle);
+    ShowMainWindowWithMenu(appState.mainWindow);
+    for (int i = 0; i < 20; ++i) { // the menu bar takes its place asynchronously under Wine
+        Pump();
+        Sleep(5);
+    }
+    return appState.mainWindow;
 }
 
 std::string Extra(const char* key, double value) {
@@ -245,7 +256,10 @@ std::vector<std::string> MessageTexts() {
     return texts;
 }
 
-void BenchMessage(int runs, bool floor) {
+enum class MessageWay { Program, Stdio, DurableStdio };
+
+void BenchMessage(int runs, MessageWay way) {
+    const bool floor = way != MessageWay::Program;
     const std::vector<std::string> texts = MessageTexts();
     const std::string bytes = EncodeMessageFile("Default.defs", texts);
     std::vector<double> saves;
@@ -254,10 +268,20 @@ void BenchMessage(int runs, bool floor) {
     for (int i = 0; i <= runs; ++i) {
         std::string path = "Outgoing\\bench" + std::to_string(i % 2) + ".plr";
         double start = NowMs();
-        if (floor) {
+        if (way == MessageWay::Stdio) {
             FILE* file = std::fopen(path.c_str(), "wb");
             std::fwrite(bytes.data(), 1, bytes.size(), file);
             std::fclose(file);
+        } else if (way == MessageWay::DurableStdio) {
+            // What keeping an earlier file safe costs at the least: a file
+            // beside it, forced to disk, then renamed over it.
+            std::string temporary = path + ".new";
+            FILE* file = std::fopen(temporary.c_str(), "wb");
+            std::fwrite(bytes.data(), 1, bytes.size(), file);
+            std::fflush(file);
+            FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))));
+            std::fclose(file);
+            MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
         } else {
             std::string reason;
             if (!WriteMessageText(path, "Default.defs", texts, &reason)) {
@@ -286,7 +310,9 @@ void BenchMessage(int runs, bool floor) {
             both.push_back(opened - start);
         }
     }
-    std::string name = floor ? "message-floor" : "message";
+    std::string name = way == MessageWay::Program ? "message"
+                       : way == MessageWay::Stdio ? "message-floor"
+                                                  : "message-floor-durable";
     PrintResult(name + "-save", saves);
     PrintResult(name + "-open", opens);
     PrintResult(name, both, Extra("file_kb", static_cast<double>(bytes.size()) / 1024.0));
@@ -306,11 +332,20 @@ LRESULT CALLBACK UnboundedWindowProc(HWND window, UINT message, WPARAM wParam, L
 void SizeClientArea(HWND window, int width, int height) {
     programWindowProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&UnboundedWindowProc)));
-    RECT frame = {0, 0, width, height};
-    AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, TRUE, 0);
-    SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                 SWP_NOZORDER | SWP_NOMOVE);
-    Pump();
+    RECT outer = {};
+    RECT client = {};
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        GetWindowRect(window, &outer);
+        GetClientRect(window, &client);
+        int frameWidth = (outer.right - outer.left) - client.right;
+        int frameHeight = (outer.bottom - outer.top) - client.bottom;
+        SetWindowPos(window, nullptr, 0, 0, width + frameWidth, height + frameHeight,
+                     SWP_NOZORDER | SWP_NOMOVE);
+        for (int i = 0; i < 10; ++i) {
+            Pump();
+            Sleep(5);
+        }
+    }
 }
 
 struct DialogSearch {
@@ -353,8 +388,8 @@ double AnswerSaveDialog(const std::string& name) {
     return confirmed;
 }
 
-// The snapshot's floor: the client area copied with BitBlt and saved by GDI+'s GIF encoder.
-void SaveGifFloor(HWND window, const std::wstring& path) {
+// The client area copied with BitBlt into a GDI+ bitmap.
+gp::GpBitmap* CaptureWithGdiplus(HWND window) {
     RECT client = {};
     GetClientRect(window, &client);
     HDC screen = GetDC(window);
@@ -365,13 +400,77 @@ void SaveGifFloor(HWND window, const std::wstring& path) {
     SelectObject(memory, previous);
     gp::GpBitmap* picture = nullptr;
     gpx::GdipCreateBitmapFromHBITMAP(bitmap, nullptr, &picture);
-    CLSID gif = {};
-    EncoderFor(L"image/gif", &gif);
-    gpx::GdipSaveImageToFile(picture, path.c_str(), &gif, nullptr);
-    gpx::GdipDisposeImage(picture);
     DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(window, screen);
+    return picture;
+}
+
+std::vector<uint32_t> PixelsOf(gp::GpBitmap* picture, UINT& width, UINT& height) {
+    gpx::GdipGetImageWidth(picture, &width);
+    gpx::GdipGetImageHeight(picture, &height);
+    gp::GpRect all(0, 0, static_cast<INT>(width), static_cast<INT>(height));
+    gp::BitmapData data = {};
+    gpx::GdipBitmapLockBits(picture, &all, gp::ImageLockModeRead, PixelFormat32bppRGB, &data);
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    for (UINT y = 0; y < height; ++y) {
+        std::memcpy(&pixels[static_cast<size_t>(y) * width],
+                    static_cast<const unsigned char*>(data.Scan0) +
+                        static_cast<ptrdiff_t>(y) * data.Stride,
+                    width * sizeof(uint32_t));
+    }
+    gpx::GdipBitmapUnlockBits(picture, &data);
+    return pixels;
+}
+
+// An 8-bit GIF through GDI+ from indices and a palette.
+void SaveIndexedGif(const std::vector<uint8_t>& indices, const std::vector<uint32_t>& colours,
+                    UINT width, UINT height, const std::wstring& path) {
+    gp::GpBitmap* indexed = nullptr;
+    gpx::GdipCreateBitmapFromScan0(static_cast<INT>(width), static_cast<INT>(height), 0,
+                                   PixelFormat8bppIndexed, nullptr, &indexed);
+    gp::GpRect all(0, 0, static_cast<INT>(width), static_cast<INT>(height));
+    gp::BitmapData data = {};
+    gpx::GdipBitmapLockBits(indexed, &all, gp::ImageLockModeWrite, PixelFormat8bppIndexed, &data);
+    for (UINT y = 0; y < height; ++y) {
+        std::memcpy(static_cast<unsigned char*>(data.Scan0) +
+                        static_cast<ptrdiff_t>(y) * data.Stride,
+                    &indices[static_cast<size_t>(y) * width], width);
+    }
+    gpx::GdipBitmapUnlockBits(indexed, &data);
+    std::vector<unsigned char> block(sizeof(gp::ColorPalette) + 256 * sizeof(gp::ARGB));
+    auto* palette = reinterpret_cast<gp::ColorPalette*>(block.data());
+    palette->Count = static_cast<UINT>(colours.size());
+    for (size_t i = 0; i < colours.size(); ++i) {
+        palette->Entries[i] = 0xFF000000u | colours[i];
+    }
+    gpx::GdipSetImagePalette(indexed, palette);
+    CLSID gif = {};
+    EncoderFor(L"image/gif", &gif);
+    gpx::GdipSaveImageToFile(indexed, path.c_str(), &gif, nullptr);
+    gpx::GdipDisposeImage(indexed);
+}
+
+// The snapshot's floor: capture, the cheapest colour reduction there is (3
+// bits of red and green, 2 of blue) and GDI+'s GIF encoder. Wine's encoder
+// writes nothing useful from a true-colour bitmap, so an 8-bit one it must be.
+void SaveGifFloor(HWND window, const std::wstring& path) {
+    gp::GpBitmap* picture = CaptureWithGdiplus(window);
+    UINT width = 0;
+    UINT height = 0;
+    std::vector<uint32_t> pixels = PixelsOf(picture, width, height);
+    gpx::GdipDisposeImage(picture);
+    std::vector<uint8_t> indices(pixels.size());
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        uint32_t p = pixels[i];
+        indices[i] =
+            static_cast<uint8_t>(((p >> 16) & 0xE0) | ((p >> 11) & 0x1C) | ((p >> 6) & 0x03));
+    }
+    std::vector<uint32_t> colours(256);
+    for (uint32_t i = 0; i < 256; ++i) {
+        colours[i] = ((i & 0xE0) << 16) | ((i & 0x1C) << 11) | ((i & 0x03) << 6);
+    }
+    SaveIndexedGif(indices, colours, width, height, path);
 }
 
 void BenchGif(int runs, int width, int height, bool floor) {
@@ -425,6 +524,212 @@ void BenchGif(int runs, int width, int height, bool floor) {
         Extra("bitmap_mb", Megabytes(static_cast<size_t>(client.right) * client.bottom * 4)));
 }
 
+template <typename Work> void TimePart(const char* name, int runs, Work work) {
+    std::vector<double> times;
+    for (int i = 0; i <= runs; ++i) {
+        double took = work();
+        if (i > 0) {
+            times.push_back(took);
+        }
+    }
+    PrintResult(name, times);
+}
+
+template <typename Work> double Timed(Work work) {
+    double start = NowMs();
+    work();
+    return NowMs() - start;
+}
+
+void ReleaseProgramObjects() {
+    DestroyWindow(appState.mainWindow);
+    Pump();
+    for (HGDIOBJ object :
+         {static_cast<HGDIOBJ>(appState.fieldFont), static_cast<HGDIOBJ>(appState.statusFont),
+          static_cast<HGDIOBJ>(appState.formImage.bitmap)}) {
+        if (object != nullptr) {
+            DeleteObject(object);
+        }
+    }
+    DestroyMenu(appState.mainMenu);
+    HINSTANCE instance = appState.instanceHandle;
+    appState = AppState{};
+    appState.instanceHandle = instance;
+}
+
+// Where the time of start-up, a build, a message and a snapshot goes.
+void BenchParts(int runs, int width, int height) {
+    MakeA4Picture();
+    appState.instanceHandle = GetModuleHandleA(nullptr);
+    InitCommonControls();
+    RegisterMainWindowClass(appState.instanceHandle);
+    TimePart("part-start-main-window", runs, [] {
+        double took = Timed([] {
+            appState.mainWindow = CreateMainWindow(appState.instanceHandle);
+            ShowMainWindowWithMenu(appState.mainWindow);
+        });
+        ReleaseProgramObjects();
+        return took;
+    });
+    TimePart("part-start-sample-picture", runs, [] {
+        FormImage image;
+        double took = Timed([&image] { image = LoadFormImage(L"general_message.png"); });
+        ReleaseFormImage(image);
+        return took;
+    });
+    TimePart("part-gdiplus-start-stop", runs, [] {
+        return Timed([] {
+            HMODULE library = LoadLibraryA("gdiplus.dll");
+            { GdiplusRunning once; }
+            FreeLibrary(library);
+        });
+    });
+
+    HWND window = StartMainWindow();
+    TimePart("part-build-read-parse", runs,
+             [] { return Timed([] { ParseDefinitions(ReadCappedText(A4_DEFINITIONS).text); }); });
+    TimePart("part-build-picture", runs, [] {
+        FormImage image;
+        double took = Timed([&image] { image = LoadFormImage(L"a4_form.png"); });
+        ReleaseFormImage(image);
+        return took;
+    });
+    BuildFormFromPath(window, A4_DEFINITIONS);
+    ApplyDefaultFieldFont();
+    TimePart("part-build-field-font", runs, [] { return Timed([] { ApplyDefaultFieldFont(); }); });
+    TimePart("part-build-100-fields", runs, [window] {
+        HWND panel = CreateWindowExA(0, "static", "", WS_CHILD | WS_VISIBLE | SS_NOTIFY | SS_BITMAP,
+                                     0, 0, 1, 1, window, nullptr, appState.instanceHandle, nullptr);
+        double took = Timed([panel] {
+            for (int k = 0; k < A4_FIELDS; ++k) {
+                CreateWindowExA(0, "edit", "",
+                                WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | ES_MULTILINE,
+                                10, 10 + k * 30, 890, 46, panel, nullptr, appState.instanceHandle,
+                                nullptr);
+            }
+        });
+        DestroyWindow(panel);
+        return took;
+    });
+    TimePart("part-build-100-fields-hidden-panel", runs, [window] {
+        HWND panel = CreateWindowExA(0, "static", "", WS_CHILD | SS_NOTIFY | SS_BITMAP, 0, 0, 1, 1,
+                                     window, nullptr, appState.instanceHandle, nullptr);
+        double took = Timed([panel] {
+            for (int k = 0; k < A4_FIELDS; ++k) {
+                CreateWindowExA(0, "edit", "",
+                                WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | ES_MULTILINE,
+                                10, 10 + k * 30, 890, 46, panel, nullptr, appState.instanceHandle,
+                                nullptr);
+            }
+            ShowWindow(panel, SW_SHOW);
+        });
+        DestroyWindow(panel);
+        return took;
+    });
+    TimePart("part-build-destroy-100-fields", runs, [window] {
+        HWND panel = CreateWindowExA(0, "static", "", WS_CHILD | WS_VISIBLE | SS_NOTIFY | SS_BITMAP,
+                                     0, 0, 1, 1, window, nullptr, appState.instanceHandle, nullptr);
+        for (int k = 0; k < A4_FIELDS; ++k) {
+            CreateWindowExA(0, "edit", "",
+                            WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | ES_MULTILINE, 10,
+                            10 + k * 30, 890, 46, panel, nullptr, appState.instanceHandle, nullptr);
+        }
+        return Timed([panel] { DestroyWindow(panel); });
+    });
+
+    const std::string bytes = EncodeMessageFile("Default.defs", MessageTexts());
+    const std::wstring target = L"Outgoing\\parts.plr";
+    TimePart("part-save-temporary-name", runs, [&target] {
+        std::wstring temporary;
+        double took = Timed([&] { temporary = TemporaryNameBeside(target); });
+        DeleteFileW(temporary.c_str());
+        return took;
+    });
+    std::wstring temporary;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    TimePart("part-save-write", runs, [&] {
+        temporary = TemporaryNameBeside(target);
+        double took = Timed([&] {
+            file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+            DWORD written = 0;
+            WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        });
+        double flushed = Timed([&] { FlushFileBuffers(file); });
+        CloseHandle(file);
+        double moved = Timed([&] { MoveTemporaryOver(temporary, target); });
+        static std::vector<double> flushes;
+        static std::vector<double> moves;
+        flushes.push_back(flushed);
+        moves.push_back(moved);
+        if (static_cast<int>(flushes.size()) == runs + 1) {
+            flushes.erase(flushes.begin());
+            moves.erase(moves.begin());
+            PrintResult("part-save-flush", flushes);
+            PrintResult("part-save-move-over", moves);
+        }
+        return took;
+    });
+    TimePart("part-open-read", runs,
+             [] { return Timed([] { ReadCappedText("Outgoing\\parts.plr"); }); });
+    const std::string text = ReadCappedText("Outgoing\\parts.plr").text;
+    TimePart("part-open-parse", runs,
+             [&text] { return Timed([&text] { ParseMessageText(text); }); });
+
+    if (width > 0) {
+        SizeClientArea(window, width, height);
+    }
+    TimePart("part-gif-dialog-close", runs, [] {
+        wchar_t name[264] = {};
+        OPENFILENAMEW dialog = {};
+        dialog.lStructSize = sizeof dialog;
+        dialog.hwndOwner = appState.mainWindow;
+        dialog.lpstrFilter = L"GIF (*.gif)\0*.gif\0";
+        dialog.lpstrFile = name;
+        dialog.nMaxFile = 260;
+        dialog.lpstrInitialDir = appState.CompletedFolderWide;
+        dialog.lpstrDefExt = L"gif";
+        dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+        char folder[MAX_PATH] = {};
+        GetCurrentDirectoryA(MAX_PATH, folder);
+        std::string path = std::string(appState.CompletedFolder) + "\\dialog.gif";
+        std::atomic<double> confirmed{-1};
+        std::thread driver([&confirmed, path] { confirmed = AnswerSaveDialog(path); });
+        GetSaveFileNameW(&dialog);
+        double end = NowMs();
+        driver.join();
+        SetCurrentDirectoryA(folder);
+        return end - confirmed;
+    });
+    TimePart("part-gif-redraw", runs, [window] {
+        InvalidateRect(window, nullptr, TRUE);
+        return Timed(
+            [window] { RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); });
+    });
+    TimePart("part-gif-gdiplus-start-stop", runs,
+             [] { return Timed([] { GdiplusRunning once; }); });
+    GdiplusRunning gdiplus;
+    TimePart("part-gif-capture", runs, [window] {
+        gp::GpBitmap* picture = nullptr;
+        double took = Timed([&] { picture = CaptureWithGdiplus(window); });
+        gpx::GdipDisposeImage(picture);
+        return took;
+    });
+    gp::GpBitmap* picture = CaptureWithGdiplus(window);
+    UINT w = 0;
+    UINT h = 0;
+    std::vector<uint32_t> pixels = PixelsOf(picture, w, h);
+    gpx::GdipDisposeImage(picture);
+    IndexedPicture reduced;
+    TimePart("part-gif-palette", runs,
+             [&] { return Timed([&] { reduced = ReduceToPalette(pixels); }); });
+    std::printf("INFO capture %ux%u has %zu palette entries\n", w, h, reduced.palette.size());
+    TimePart("part-gif-encode", runs, [&] {
+        return Timed([&] { SaveIndexedGif(reduced.indices, reduced.palette, w, h, L"parts.gif"); });
+    });
+    DeleteFileA("parts.gif");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -446,8 +751,14 @@ int main(int argc, char** argv) {
         BenchBuildFloor(runs, false);
     } else if (which == "build-floor-startup") {
         BenchBuildFloor(runs, true);
-    } else if (which == "message" || which == "message-floor") {
-        BenchMessage(runs, which == "message-floor");
+    } else if (which == "message") {
+        BenchMessage(runs, MessageWay::Program);
+    } else if (which == "message-floor") {
+        BenchMessage(runs, MessageWay::Stdio);
+    } else if (which == "message-floor-durable") {
+        BenchMessage(runs, MessageWay::DurableStdio);
+    } else if (which == "parts") {
+        BenchParts(runs, width, height);
     } else if (which == "gif" || which == "gif-floor") {
         BenchGif(runs, width, height, which == "gif-floor");
     } else {

@@ -24,7 +24,8 @@ bash scripts/setup.sh || { echo "setup failed" >&2; exit 1; }
 build=build/bench-$arch
 cmake --preset "$arch" -B "$build" -DPALLIMOR_BENCH=ON >"$build.configure.log" 2>&1 ||
   { cat "$build.configure.log"; exit 1; }
-cmake --build "$build" --target pallimor bench_pallimor bench_start bench_floor_window 2>&1 | tail -n 2
+cmake --build "$build" --target pallimor bench_pallimor bench_start bench_floor_window \
+  bench_floor_imports 2>&1 | tail -n 2
 [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "bench: build failed" >&2; exit 1; }
 
 results=$(mktemp /tmp/pallimor-bench.XXXXXX)
@@ -37,72 +38,105 @@ results=$(mktemp /tmp/pallimor-bench.XXXXXX)
   mkdir -p "$work/Outgoing" "$work/Completed messages" "$work/Incoming" "$work/Templates"
   w() { winepath -w "$1" 2>/dev/null; }
   bench="$build/bench"
+  # step PREFIX PROGRAM ARGS...: PREFIX goes in front of the names of the parts measured.
   step() {
+    local prefix=$1
+    shift
     echo "bench: $*" >&2
-    wine "$@" 2>&1 | tr -d '\r' | grep '^RESULT' >>"$results"
+    wine "$@" 2>&1 | tr -d '\r' | grep -E '^(RESULT|INFO)' | sed "s/^RESULT part-/RESULT ${prefix}part-/" >>"$results"
   }
-  step "$bench/bench_start.exe" startup "$runs" PLR "$(w "$build/Pallimor.exe")" "$(w "$work")"
-  step "$bench/bench_start.exe" startup-floor "$runs" PallimorFloor "$(w "$bench/bench_floor_window.exe")" "$(w "$work")"
-  for b in build build-floor build-floor-startup message message-floor; do
-    step "$bench/bench_pallimor.exe" "$b" "$(w "$work")" "$runs"
+  step "" "$bench/bench_start.exe" startup "$runs" PLR "$(w "$build/Pallimor.exe")" "$(w "$work")"
+  step "" "$bench/bench_start.exe" startup-floor "$runs" PallimorFloor "$(w "$bench/bench_floor_window.exe")" "$(w "$work")"
+  step "" "$bench/bench_start.exe" startup-floor-imports "$runs" PallimorFloor "$(w "$bench/bench_floor_imports.exe")" "$(w "$work")"
+  for b in build build-floor build-floor-startup message message-floor message-floor-durable; do
+    step "" "$bench/bench_pallimor.exe" "$b" "$(w "$work")" "$runs"
   done
   for size in "0 0" "1920 1080"; do
     # shellcheck disable=SC2086
-    step "$bench/bench_pallimor.exe" gif "$(w "$work")" "$runs" $size
+    step "" "$bench/bench_pallimor.exe" gif "$(w "$work")" "$runs" $size
     # shellcheck disable=SC2086
-    step "$bench/bench_pallimor.exe" gif-floor "$(w "$work")" "$runs" $size
+    step "" "$bench/bench_pallimor.exe" gif-floor "$(w "$work")" "$runs" $size
   done
+  step "" "$bench/bench_pallimor.exe" parts "$(w "$work")" "$runs" 0 0
+  step "large-" "$bench/bench_pallimor.exe" parts "$(w "$work")" "$runs" 1920 1080
 ) || { echo "bench: a benchmark failed" >&2; cat "$results"; exit 1; }
 
 python3 - "$results" "$runs" "$arch" <<'PY'
-import re, sys
+import sys
 results, runs, arch = sys.argv[1], sys.argv[2], sys.argv[3]
 r = {}
 for line in open(results):
     parts = line.split()
-    r[parts[1]] = {k: float(v) for k, v in (p.split("=") for p in parts[2:])}
+    if parts[0] == "RESULT":
+        r[parts[1]] = {k: float(v) for k, v in (p.split("=") for p in parts[2:])}
+ms = lambda n: r[n]["median_ms"] if n in r else float("nan")
 gifs = sorted({n[4:] for n in r if n.startswith("gif-") and not n.startswith("gif-floor")})
 rows = [
     ("start-up to shown and idle", "startup", "startup-floor", 1.3, "empty Win32 window"),
+    ("  against the same libraries loaded", "startup", "startup-floor-imports", None,
+     "empty window + comctl32, comdlg32, shell32, GDI+"),
     ("form build, A4 PNG, 100 fields", "build", "build-floor", 1.2, "GDI+ decode + draw"),
-    ("  same, GDI+ started per build", "build", "build-floor-startup", None, "GDI+ start, decode, draw, stop"),
+    ("  against GDI+ started per build", "build", "build-floor-startup", None, "GDI+ start, decode, draw, stop"),
     ("message save", "message-save", "message-floor-save", None, "C stdio write"),
     ("message open", "message-open", "message-floor-open", None, "C stdio read"),
     ("message save + open", "message", "message-floor", 2.0, "C stdio write + read"),
-] + [("GIF snapshot " + g, "gif-" + g, "gif-floor-" + g, None, "BitBlt + GDI+ GIF encoder") for g in gifs]
-print(f"\nPallimor benchmarks ({arch}, median of {runs} runs)")
-print(f"{'':34} {'ms':>9} {'floor ms':>9} {'ratio':>7} {'goal':>6}  floor")
+    ("  against a safe stdio save", "message", "message-floor-durable", None,
+     "write beside, flush to disk, rename over; read"),
+] + [("GIF snapshot " + g, "gif-" + g, "gif-floor-" + g, None,
+      "BitBlt + 3-3-2 colours + GDI+ GIF encoder") for g in gifs]
+print(f"\nPallimor benchmarks ({arch}, median of {runs} runs, times in ms)")
+print(f"{'':36} {'program':>9} {'floor':>9} {'ratio':>7} {'goal':>11}  floor is")
 missed = []
 for label, name, floor, goal, what in rows:
     if name not in r or floor not in r:
         continue
-    a, b = r[name]["median_ms"], r[floor]["median_ms"]
+    a, b = ms(name), ms(floor)
     ratio = a / b if b > 0 else float("inf")
     mark = ""
     if goal is not None:
-        mark = f"{goal:.1f}" + ("" if ratio <= goal else " MISSED")
+        mark = f"{goal:.1f}" + (" met" if ratio <= goal else " MISSED")
         if ratio > goal:
             missed.append(label.strip())
-    print(f"{label:34} {a:9.2f} {b:9.2f} {ratio:7.2f} {mark:>6}  {what}")
-print(f"\n{'peak working set':34} {'MB':>9} {'bitmap MB':>9} {'ratio':>7}")
-for label, name in [("start-up (720 x 500 form)", "startup"), ("start-up floor", "startup-floor"),
-                    ("form build (A4)", "build"), ("GDI+ floor (A4)", "build-floor"),
-                    ("message save + open", "message")] + [("GIF snapshot " + g, "gif-" + g) for g in gifs]:
+    print(f"{label:36} {a:9.2f} {b:9.2f} {ratio:7.2f} {mark:>11}  {what}")
+
+print(f"\n{'peak working set':36} {'MB':>9} {'bitmap MB':>9} {'ratio':>7}")
+peaks = [("start-up (720 x 500 sample form)", "startup", 720 * 500 * 4 / 1048576),
+         ("start-up floor", "startup-floor", None),
+         ("form build (A4)", "build", None), ("GDI+ floor (A4)", "build-floor", None),
+         ("message save + open", "message", None)] + \
+        [("GIF snapshot " + g, "gif-" + g, None) for g in gifs]
+for label, name, bitmap in peaks:
     if name not in r:
         continue
     peak = r[name]["peak_ws_mb"]
-    bitmap = r[name].get("bitmap_mb")
-    if name.startswith("startup") and name == "startup":
-        bitmap = 720 * 500 * 4 / 1048576
+    bitmap = bitmap or r[name].get("bitmap_mb")
     if bitmap:
-        print(f"{label:34} {peak:9.1f} {bitmap:9.1f} {peak / bitmap:7.2f}")
+        print(f"{label:36} {peak:9.1f} {bitmap:9.1f} {peak / bitmap:7.2f}")
     else:
-        print(f"{label:34} {peak:9.1f} {'-':>9}")
+        print(f"{label:36} {peak:9.1f} {'-':>9}")
 b = r.get("build")
 if b:
     growth = b["ws_after_last_mb"] - b["ws_after_first_mb"]
-    print(f"\nrepeated A4 builds: working set after the first {b['ws_after_first_mb']:.1f} MB, "
+    print(f"repeated A4 builds: working set after the first {b['ws_after_first_mb']:.1f} MB, "
           f"after the last {b['ws_after_last_mb']:.1f} MB ({growth:+.1f} MB)")
+
+print("\nwhere the time goes (medians in ms, measured one part at a time)")
+groups = [
+    ("start-up in the process", ["part-start-main-window", "part-start-sample-picture"]),
+    ("form build", ["part-build-picture", "part-build-100-fields", "part-build-100-fields-hidden-panel",
+                    "part-build-destroy-100-fields", "part-build-field-font", "part-build-read-parse"]),
+    ("message save", ["part-save-temporary-name", "part-save-write", "part-save-flush",
+                      "part-save-move-over"]),
+    ("message open", ["part-open-read", "part-open-parse"]),
+    ("snapshot, default window", ["part-gif-dialog-close", "part-gif-redraw", "part-gif-capture", "part-gif-palette",
+                                  "part-gif-encode"]),
+    ("snapshot, 1920 x 1080", ["large-part-gif-dialog-close", "large-part-gif-redraw", "large-part-gif-capture",
+                               "large-part-gif-palette", "large-part-gif-encode"]),
+]
+for title, names in groups:
+    shown = [f"{n.replace('large-', '').replace('part-', '')} {ms(n):.2f}" for n in names if n in r]
+    if shown:
+        print(f"  {title}: " + ", ".join(shown))
 if missed:
     print("goals missed: " + ", ".join(missed))
 PY
