@@ -42,6 +42,40 @@ inline double Megabytes(size_t bytes) {
     return static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
 
+struct ShownWindowSearch {
+    DWORD process;
+    const char* windowClass; // null: any class
+    const char* title;       // null: any title
+    HWND found;
+};
+
+inline BOOL CALLBACK MatchShownWindow(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<ShownWindowSearch*>(data);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    char text[64] = {};
+    if (process != search->process || !IsWindowVisible(window)) {
+        return TRUE;
+    }
+    if (search->windowClass != nullptr && (GetClassNameA(window, text, sizeof text) == 0 ||
+                                           lstrcmpA(text, search->windowClass) != 0)) {
+        return TRUE;
+    }
+    if (search->title != nullptr &&
+        (GetWindowTextA(window, text, sizeof text) < 0 || lstrcmpA(text, search->title) != 0)) {
+        return TRUE;
+    }
+    search->found = window;
+    return FALSE;
+}
+
+// A visible top-level window of the process, or null.
+inline HWND FindShownWindow(DWORD process, const char* windowClass, const char* title) {
+    ShownWindowSearch search = {process, windowClass, title, nullptr};
+    EnumWindows(MatchShownWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 // One figure for scripts/bench.sh.
 inline void PrintResult(const std::string& name, const std::vector<double>& runsMs,
                         const std::string& extra = std::string()) {

@@ -348,43 +348,24 @@ void SizeClientArea(HWND window, int width, int height) {
     }
 }
 
-struct DialogSearch {
-    const char* title;
-    HWND found;
-};
-
-BOOL CALLBACK FindDialog(HWND window, LPARAM data) {
-    auto* search = reinterpret_cast<DialogSearch*>(data);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    char title[64] = {};
-    GetWindowTextA(window, title, sizeof title);
-    if (process == GetCurrentProcessId() && IsWindowVisible(window) &&
-        lstrcmpA(title, search->title) == 0) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // Answers the save dialog from another thread; the time it confirmed comes back.
 double AnswerSaveDialog(const std::string& name) {
-    DialogSearch search = {"Save As", nullptr};
-    for (double start = NowMs(); search.found == nullptr && NowMs() - start < 20000;) {
-        EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&search));
+    HWND dialog = nullptr;
+    for (double start = NowMs(); dialog == nullptr && NowMs() - start < 20000;) {
+        dialog = FindShownWindow(GetCurrentProcessId(), "#32770", "Save As");
         Sleep(5);
     }
-    if (search.found == nullptr) {
+    if (dialog == nullptr) {
         return -1;
     }
     Sleep(50);
-    HWND combo = GetDlgItem(search.found, 1148);
+    HWND combo = GetDlgItem(dialog, 1148);
     HWND edit = FindWindowExA(combo, nullptr, "Edit", nullptr);
     SendMessageA(edit != nullptr ? edit : combo, WM_SETTEXT, 0,
                  reinterpret_cast<LPARAM>(name.c_str()));
     double confirmed = NowMs();
-    PostMessageA(search.found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(search.found, IDOK)));
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
     return confirmed;
 }
 
@@ -557,6 +538,19 @@ void ReleaseProgramObjects() {
     appState.instanceHandle = instance;
 }
 
+// A panel with the A4 form's number of field boxes, styled as the form view makes them.
+HWND PanelWithFields(HWND window, bool visible) {
+    HWND panel = CreateWindowExA(0, "static", "",
+                                 WS_CHILD | (visible ? WS_VISIBLE : 0) | SS_NOTIFY | SS_BITMAP, 0,
+                                 0, 1, 1, window, nullptr, appState.instanceHandle, nullptr);
+    for (int k = 0; k < A4_FIELDS; ++k) {
+        CreateWindowExA(0, "edit", "",
+                        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | ES_MULTILINE, 10,
+                        10 + k * 30, 890, 46, panel, nullptr, appState.instanceHandle, nullptr);
+    }
+    return panel;
+}
+
 // Where the time of start-up, a build, a message and a snapshot goes.
 void BenchParts(int runs, int width, int height) {
     MakeA4Picture();
@@ -598,42 +592,34 @@ void BenchParts(int runs, int width, int height) {
     ApplyDefaultFieldFont();
     TimePart("part-build-field-font", runs, [] { return Timed([] { ApplyDefaultFieldFont(); }); });
     TimePart("part-build-100-fields", runs, [window] {
-        HWND panel = CreateWindowExA(0, "static", "", WS_CHILD | WS_VISIBLE | SS_NOTIFY | SS_BITMAP,
-                                     0, 0, 1, 1, window, nullptr, appState.instanceHandle, nullptr);
-        double took = Timed([panel] {
-            for (int k = 0; k < A4_FIELDS; ++k) {
-                CreateWindowExA(0, "edit", "",
-                                WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | ES_MULTILINE,
-                                10, 10 + k * 30, 890, 46, panel, nullptr, appState.instanceHandle,
-                                nullptr);
-            }
-        });
+        HWND panel = nullptr;
+        double took = Timed([&panel, window] { panel = PanelWithFields(window, true); });
         DestroyWindow(panel);
         return took;
     });
     TimePart("part-build-100-fields-hidden-panel", runs, [window] {
-        HWND panel = CreateWindowExA(0, "static", "", WS_CHILD | SS_NOTIFY | SS_BITMAP, 0, 0, 1, 1,
-                                     window, nullptr, appState.instanceHandle, nullptr);
-        double took = Timed([panel] {
-            for (int k = 0; k < A4_FIELDS; ++k) {
-                CreateWindowExA(0, "edit", "",
-                                WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | ES_MULTILINE,
-                                10, 10 + k * 30, 890, 46, panel, nullptr, appState.instanceHandle,
-                                nullptr);
-            }
+        HWND panel = nullptr;
+        double took = Timed([&panel, window] {
+            panel = PanelWithFields(window, false);
             ShowWindow(panel, SW_SHOW);
         });
         DestroyWindow(panel);
         return took;
     });
+    TimePart("part-build-move-100-fields", runs, [window] {
+        HWND panel = PanelWithFields(window, true);
+        double took = Timed([panel] {
+            int k = 0;
+            for (HWND field = GetWindow(panel, GW_CHILD); field != nullptr;
+                 field = GetWindow(field, GW_HWNDNEXT), ++k) {
+                MoveWindow(field, 20, 12 + k * 31, 880, 44, TRUE);
+            }
+        });
+        DestroyWindow(panel);
+        return took;
+    });
     TimePart("part-build-destroy-100-fields", runs, [window] {
-        HWND panel = CreateWindowExA(0, "static", "", WS_CHILD | WS_VISIBLE | SS_NOTIFY | SS_BITMAP,
-                                     0, 0, 1, 1, window, nullptr, appState.instanceHandle, nullptr);
-        for (int k = 0; k < A4_FIELDS; ++k) {
-            CreateWindowExA(0, "edit", "",
-                            WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | ES_MULTILINE, 10,
-                            10 + k * 30, 890, 46, panel, nullptr, appState.instanceHandle, nullptr);
-        }
+        HWND panel = PanelWithFields(window, true);
         return Timed([panel] { DestroyWindow(panel); });
     });
 

@@ -9,26 +9,6 @@
 
 namespace {
 
-struct Search {
-    DWORD process;
-    const char* windowClass;
-    HWND found;
-};
-
-BOOL CALLBACK FindShown(HWND window, LPARAM data) {
-    auto* search = reinterpret_cast<Search*>(data);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (process == search->process && IsWindowVisible(window) &&
-        lstrcmpA(name, search->windowClass) == 0) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // Milliseconds to shown and idle; negative when it never got there.
 double TimeOneStart(const std::string& program, const char* windowClass, const char* folder,
                     size_t* peakWorkingSet) {
@@ -41,21 +21,21 @@ double TimeOneStart(const std::string& program, const char* windowClass, const c
                         &startup, &process)) {
         return -1;
     }
-    Search search = {process.dwProcessId, windowClass, nullptr};
-    while (search.found == nullptr && NowMs() - start < 60000) {
-        EnumWindows(FindShown, reinterpret_cast<LPARAM>(&search));
-        if (search.found == nullptr) {
+    HWND found = nullptr;
+    while (found == nullptr && NowMs() - start < 60000) {
+        found = FindShownWindow(process.dwProcessId, windowClass, nullptr);
+        if (found == nullptr) {
             Sleep(1);
         }
     }
     WaitForInputIdle(process.hProcess, 60000);
     double took = NowMs() - start;
-    if (search.found == nullptr) {
+    if (found == nullptr) {
         took = -1;
     } else {
         Sleep(200); // let it settle before reading its memory
         *peakWorkingSet = MemoryCounters(process.hProcess).PeakWorkingSetSize;
-        PostMessageA(search.found, WM_CLOSE, 0, 0);
+        PostMessageA(found, WM_CLOSE, 0, 0);
     }
     if (WaitForSingleObject(process.hProcess, 20000) != WAIT_OBJECT_0) {
         TerminateProcess(process.hProcess, 1);

@@ -25,7 +25,7 @@ build=build/bench-$arch
 cmake --preset "$arch" -B "$build" -DPALLIMOR_BENCH=ON >"$build.configure.log" 2>&1 ||
   { cat "$build.configure.log"; exit 1; }
 cmake --build "$build" --target pallimor bench_pallimor bench_start bench_floor_window \
-  bench_floor_imports 2>&1 | tail -n 2
+  bench_floor_imports bench_floor_start_libraries 2>&1 | tail -n 2
 [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "bench: build failed" >&2; exit 1; }
 
 results=$(mktemp /tmp/pallimor-bench.XXXXXX)
@@ -48,6 +48,7 @@ results=$(mktemp /tmp/pallimor-bench.XXXXXX)
   step "" "$bench/bench_start.exe" startup "$runs" PLR "$(w "$build/Pallimor.exe")" "$(w "$work")"
   step "" "$bench/bench_start.exe" startup-floor "$runs" PallimorFloor "$(w "$bench/bench_floor_window.exe")" "$(w "$work")"
   step "" "$bench/bench_start.exe" startup-floor-imports "$runs" PallimorFloor "$(w "$bench/bench_floor_imports.exe")" "$(w "$work")"
+  step "" "$bench/bench_start.exe" startup-floor-start-libraries "$runs" PallimorFloor "$(w "$bench/bench_floor_start_libraries.exe")" "$(w "$work")"
   for b in build build-floor build-floor-startup message message-floor message-floor-durable; do
     step "" "$bench/bench_pallimor.exe" "$b" "$(w "$work")" "$runs"
   done
@@ -75,6 +76,8 @@ rows = [
     ("start-up to shown and idle", "startup", "startup-floor", 1.3, "empty Win32 window"),
     ("  against the same libraries loaded", "startup", "startup-floor-imports", None,
      "empty window + comctl32, comdlg32, shell32, GDI+"),
+    ("  against the libraries start-up uses", "startup", "startup-floor-start-libraries", None,
+     "empty window + comctl32, GDI+"),
     ("form build, A4 PNG, 100 fields", "build", "build-floor", 1.2, "GDI+ decode + draw"),
     ("  against GDI+ started per build", "build", "build-floor-startup", None, "GDI+ start, decode, draw, stop"),
     ("message save", "message-save", "message-floor-save", None, "C stdio write"),
@@ -124,6 +127,7 @@ print("\nwhere the time goes (medians in ms, measured one part at a time)")
 groups = [
     ("start-up in the process", ["part-start-main-window", "part-start-sample-picture"]),
     ("form build", ["part-build-picture", "part-build-100-fields", "part-build-100-fields-hidden-panel",
+                    "part-build-move-100-fields",
                     "part-build-destroy-100-fields", "part-build-field-font", "part-build-read-parse"]),
     ("message save", ["part-save-temporary-name", "part-save-write", "part-save-flush",
                       "part-save-move-over"]),

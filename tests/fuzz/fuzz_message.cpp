@@ -124,6 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     WriteScratch(raw);
     MessageText fromFile = ReadMessageText(ScratchPath());
+    FUZZ_CHECK(fromFile.opened, "an existing file is opened");
     ReferenceText full = ReferenceRead(raw, TEXT_READ_LIMIT);
     FUZZ_CHECK(fromFile.cut == full.cut, "cut flag from the file");
     CheckParse(full.text, fromFile);
