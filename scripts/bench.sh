@@ -22,6 +22,7 @@ done
 
 bash scripts/setup.sh || { echo "setup failed" >&2; exit 1; }
 build=build/bench-$arch
+mkdir -p build
 cmake --preset "$arch" -B "$build" -DPALLIMOR_BENCH=ON >"$build.configure.log" 2>&1 ||
   { cat "$build.configure.log"; exit 1; }
 cmake --build "$build" --target pallimor bench_pallimor bench_start bench_floor_window \

@@ -22,6 +22,7 @@ done
 [ ${#targets[@]} -gt 0 ] || targets=(definitions message)
 
 build=build/fuzz
+mkdir -p build
 if ! command -v clang++-14 >/dev/null; then
   echo "fuzz: clang++-14 missing (scripts/setup.sh installs it)" >&2
   exit 1
