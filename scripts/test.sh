@@ -43,6 +43,20 @@ build() {
 }
 
 start=$(date +%s)
+
+# The committed .clang-format is the house style; an unformatted file fails the run.
+echo "== format"
+unformatted=$(git ls-files '*.cpp' '*.h' | while read -r f; do
+  clang-format --dry-run "$f" 2>&1 | grep -q warning && echo "$f"
+done)
+if [ -z "$unformatted" ]; then
+  passed=$((passed + 1))
+else
+  echo "not clang-formatted: $unformatted" >&2
+  failed=$((failed + 1))
+  status=1
+fi
+
 for preset in native win64 win32; do
   build "$preset" || { echo "build $preset failed" >&2; exit 1; }
 done
