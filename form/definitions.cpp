@@ -46,12 +46,17 @@ FormTemplate ParseDefinitions(const std::string& text) {
     if (!NextToken(content, pos, ',', form.imageName)) {
         return form;
     }
-    while (form.fields.size() < static_cast<std::size_t>(MAX_FIELDS)) {
+    for (;;) {
         int32_t values[4] = {};
         for (int32_t& value : values) {
             value = NextToken(content, pos, ',', token) ? ReadDecimalNumber(token) : 0;
         }
         if (values[0] == 0 && values[1] == 0 && values[2] == 0 && values[3] == 0) {
+            break;
+        }
+        if (form.fields.size() == static_cast<std::size_t>(MAX_FIELDS)) {
+            // Looked at only to tell the operator that fields were left out.
+            form.fieldsCut = true;
             break;
         }
         form.fields.push_back(FieldRect{values[0], values[1], values[2], values[3]});

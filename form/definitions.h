@@ -17,6 +17,7 @@ struct FieldRect {
 struct FormTemplate {
     std::string imageName;
     std::vector<FieldRect> fields;
+    bool fieldsCut = false; // more groups followed the last field the form can hold
 };
 
 // Decimal integer as strtol reads base 10; out-of-range values saturate

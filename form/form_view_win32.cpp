@@ -33,10 +33,14 @@ HWND CreateChild(const char* windowClass, DWORD style, int x, int y, int width, 
                            appState.instanceHandle, nullptr);
 }
 
-void WarnCutDefinitions(HWND mainWindow, const char* path) {
-    std::string text = std::string("The definitions file is longer than Pallimor reads (") +
-                       std::to_string(TEXT_READ_LIMIT) +
-                       " characters), so the form may lack fields:\n\n" + path;
+void WarnCutDefinitions(HWND mainWindow, const char* path, bool textCut) {
+    std::string text =
+        textCut ? std::string("The definitions file is longer than Pallimor reads (") +
+                      std::to_string(TEXT_READ_LIMIT) + " characters), so the form may lack fields:"
+                : std::string("The definitions file describes more fields than a form can hold (") +
+                      std::to_string(MAX_FIELDS) + "); the form shows only the first " +
+                      std::to_string(MAX_FIELDS) + ":";
+    text += std::string("\n\n") + path;
     MessageBoxA(mainWindow, text.c_str(), PALLIMOR_TITLE, MB_OK | MB_ICONWARNING);
 }
 
@@ -75,8 +79,8 @@ void BuildForm(HWND mainWindow, const char* path) {
         CreateChild("edit", STATUS_STYLE, client.right - STATUS_LEFT_OF_RIGHT,
                     client.bottom - STATUS_ABOVE_BOTTOM, STATUS_WIDTH, STATUS_HEIGHT, mainWindow);
     ApplyStatusFont();
-    if (text.cut) {
-        WarnCutDefinitions(mainWindow, path);
+    if (text.cut || form.fieldsCut) {
+        WarnCutDefinitions(mainWindow, path, text.cut);
     }
 }
 

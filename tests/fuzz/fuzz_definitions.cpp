@@ -38,6 +38,8 @@ void CheckSameText(const CappedText& got, const ReferenceText& want, const char*
 void CheckParse(const std::string& text) {
     FormTemplate form = ParseDefinitions(text);
     FUZZ_CHECK(form.fields.size() <= static_cast<std::size_t>(MAX_FIELDS), "at most 999 fields");
+    FUZZ_CHECK(!form.fieldsCut || form.fields.size() == static_cast<std::size_t>(MAX_FIELDS),
+               "fields are only left out of a full form");
 
     std::vector<std::string> tokens = ReferenceTokens(text.substr(0, text.find('\0')), ',');
     if (tokens.empty()) {

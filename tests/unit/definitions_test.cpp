@@ -115,10 +115,16 @@ std::string Groups(int first, int count) {
 TEST(ParseDefinitions, StopsAfterMaxFields) {
     FormTemplate capped = ParseDefinitions("f" + Groups(1, MAX_FIELDS + 5));
     ASSERT_EQ(capped.fields.size(), static_cast<std::size_t>(MAX_FIELDS));
-    EXPECT_EQ(capped.fields.back().x, MAX_FIELDS); // the 1000th group is never read
+    EXPECT_EQ(capped.fields.back().x, MAX_FIELDS); // the 1000th group is no field
+    EXPECT_TRUE(capped.fieldsCut);
 
-    FormTemplate full = ParseDefinitions("f" + Groups(1, MAX_FIELDS) + ",0,0,0,0");
-    EXPECT_EQ(full.fields.size(), static_cast<std::size_t>(MAX_FIELDS));
+    // Exactly full, or full and then the terminating group or the end: nothing left out.
+    for (const char* tail : {",0,0,0,0", "", ",0,0,0,0,5,5,5,5"}) {
+        FormTemplate full = ParseDefinitions("f" + Groups(1, MAX_FIELDS) + tail);
+        EXPECT_EQ(full.fields.size(), static_cast<std::size_t>(MAX_FIELDS)) << tail;
+        EXPECT_FALSE(full.fieldsCut) << tail;
+    }
+    EXPECT_FALSE(ParseDefinitions("f" + Groups(1, 3)).fieldsCut);
 }
 
 TEST(ParseDefinitions, FileWithCrLfLineBreaks) {

@@ -79,7 +79,8 @@ TEST_F(HostileFormTest, BrokenDefinitionsBuildWhatTheyHoldAndHarmNothing) {
         std::vector<std::string> warnings = OpenTemplate(path);
         DWORD took = GetTickCount() - start;
 
-        EXPECT_TRUE(warnings.empty()) << c.label << ": " << warnings.front();
+        // Only a form with more groups than it can hold says so.
+        EXPECT_EQ(warnings.size(), expected.fieldsCut ? 1u : 0u) << c.label;
         EXPECT_LT(took, 30000u) << c.label;
         EXPECT_EQ(appState.fieldCount, static_cast<int>(expected.fields.size())) << c.label;
         EXPECT_LE(appState.fieldCount, MAX_FIELDS) << c.label;
@@ -93,10 +94,13 @@ TEST_F(HostileFormTest, BrokenDefinitionsBuildWhatTheyHoldAndHarmNothing) {
     EXPECT_NE(appState.formImage.bitmap, nullptr);
 }
 
-TEST_F(HostileFormTest, GroupsBeyondTheFieldLimitAreDropped) {
+TEST_F(HostileFormTest, GroupsBeyondTheFieldLimitAreDroppedWithAWarning) {
     std::string path = workspace.File("Templates\\many.defs");
     WriteFileBytes(path, "general_message.png,\r\n" + Groups(5000));
-    OpenTemplate(path);
+    std::vector<std::string> warnings = OpenTemplate(path);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(path), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("999"), std::string::npos) << warnings[0];
     ASSERT_EQ(appState.fieldCount, MAX_FIELDS);
     // Field 999 is group 999; group 1000 never became a window.
     RECT rect = {};
