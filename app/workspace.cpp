@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "form/file_names.h"
+
 WorkspacePaths DeriveWorkspaceFolders(const std::string& fullProbePath) {
     WorkspacePaths paths;
     const std::size_t nameLength = std::strlen(WORKSPACE_PROBE_NAME);
@@ -28,4 +30,29 @@ WorkspacePaths DeriveWorkspaceFolders(const std::string& fullProbePath) {
     }
     derived.fits = true;
     return derived;
+}
+
+std::vector<BlockedCommand> CommandsTooDeep(const WorkspacePaths& paths) {
+    struct Use {
+        const char* command;
+        const char* folder;
+        const std::string* path;
+    };
+    const Use uses[] = {
+        {"Open message form template", "Templates", &paths.templates},
+        {"Open received text file", "Incoming", &paths.incoming},
+        {"Open received text file", "Templates", &paths.templates},
+        {"Save message text to send", "Outgoing", &paths.outgoing},
+        {"Save entire message form", "Completed messages", &paths.completed},
+    };
+    std::vector<BlockedCommand> blocked;
+    if (!paths.fits) {
+        return blocked;
+    }
+    for (const Use& use : uses) {
+        if (!FolderFitsFileDialog(use.path->size())) {
+            blocked.push_back(BlockedCommand{use.command, use.folder});
+        }
+    }
+    return blocked;
 }

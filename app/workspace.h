@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 constexpr std::size_t FOLDER_PATH_CAPACITY = 260; // bytes with the terminator
 
@@ -20,3 +21,12 @@ constexpr const char* WORKSPACE_PROBE_NAME = "PLRv003.exe";
 
 // fullProbePath: what GetFullPathNameA gave for WORKSPACE_PROBE_NAME.
 WorkspacePaths DeriveWorkspaceFolders(const std::string& fullProbePath);
+
+// A command whose file dialog cannot open in its workspace folder because the
+// folder's path leaves no room for a file name in it.
+struct BlockedCommand {
+    std::string command; // the menu text
+    std::string folder;  // the workspace folder's own name
+};
+
+std::vector<BlockedCommand> CommandsTooDeep(const WorkspacePaths& paths);

@@ -7,6 +7,13 @@
 namespace {
 
 constexpr char CTRL_Z = 0x1A;
+// How far past a stopping byte we look for text that it cut off.
+constexpr std::size_t STOP_LOOKAHEAD = 64 * 1024;
+
+// A byte that would have been part of a field, had the text not stopped.
+bool Significant(char c) {
+    return c != CTRL_Z && c != '\0' && c != ' ' && c != '\t' && c != '\r' && c != '\n';
+}
 
 // Byte-at-a-time translator, so the file can be read in pieces and a CR that
 // ends one piece still pairs with an LF that starts the next.
@@ -15,6 +22,7 @@ struct TextModeDecoder {
     std::size_t limit;
     bool pendingCr = false;
     bool done = false;
+    bool stopByte = false; // done because of a Ctrl-Z or zero byte
 
     explicit TextModeDecoder(std::size_t cap) : limit(cap) {}
 
@@ -42,6 +50,7 @@ struct TextModeDecoder {
         if (byte == CTRL_Z || byte == '\0') {
             // Whatever follows is not part of the text, so dropping it is no cut.
             done = true;
+            stopByte = true;
         } else if (byte == '\r') {
             pendingCr = true;
         } else {
@@ -62,8 +71,15 @@ struct TextModeDecoder {
 
 CappedText TranslateTextModeBytes(const std::string& raw, std::size_t limit) {
     TextModeDecoder decoder(limit);
-    for (std::size_t i = 0; i < raw.size() && !decoder.done; ++i) {
-        decoder.Feed(raw[i]);
+    std::size_t i = 0;
+    while (i < raw.size() && !decoder.done) {
+        decoder.Feed(raw[i++]);
+    }
+    if (decoder.stopByte) {
+        std::size_t end = raw.size() - i < STOP_LOOKAHEAD ? raw.size() : i + STOP_LOOKAHEAD;
+        for (; i < end && !decoder.result.stoppedEarly; ++i) {
+            decoder.result.stoppedEarly = Significant(raw[i]);
+        }
     }
     decoder.Finish();
     decoder.result.opened = true;
@@ -81,15 +97,34 @@ CappedText ReadCappedText(const std::string& path, std::size_t limit) {
     // never reads far past the limit.
     constexpr std::size_t MAX_CHUNK = 64 * 1024;
     std::vector<char> chunk;
-    while (!decoder.done) {
+    std::size_t got = 0;
+    std::size_t used = 0;
+    bool atEnd = false;
+    while (!decoder.done && !atEnd) {
         std::size_t missing = limit - decoder.result.text.size();
         std::size_t want = missing < MAX_CHUNK - 2 ? missing + 2 : MAX_CHUNK;
         chunk.resize(want);
-        std::size_t got = std::fread(chunk.data(), 1, want, file);
-        for (std::size_t i = 0; i < got && !decoder.done; ++i) {
-            decoder.Feed(chunk[i]);
+        got = std::fread(chunk.data(), 1, want, file);
+        for (used = 0; used < got && !decoder.done;) {
+            decoder.Feed(chunk[used++]);
         }
-        if (got < want) {
+        atEnd = got < want;
+    }
+    // Past a stopping byte only to tell whether it cut text off.
+    for (std::size_t looked = 0; decoder.stopByte && looked < STOP_LOOKAHEAD;) {
+        if (used == got) {
+            if (atEnd) {
+                break;
+            }
+            chunk.resize(MAX_CHUNK);
+            got = std::fread(chunk.data(), 1, chunk.size(), file);
+            used = 0;
+            atEnd = got < chunk.size();
+            continue;
+        }
+        ++looked;
+        if (Significant(chunk[used++])) {
+            decoder.result.stoppedEarly = true;
             break;
         }
     }

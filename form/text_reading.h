@@ -12,6 +12,9 @@ struct CappedText {
     std::string text; // up to the first zero byte, at most the limit
     bool opened = false;
     bool cut = false; // more characters followed the limit
+    // A Ctrl-Z or zero byte ended the text before more of it: something other
+    // than such bytes and white space followed, so that part is not delivered.
+    bool stoppedEarly = false;
 };
 
 // Text-mode translation of raw file bytes: CR LF -> LF, lone CR kept,

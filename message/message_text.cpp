@@ -40,6 +40,10 @@ MessageText ParseMessageText(std::string text) {
     if (end != std::string::npos) {
         text.resize(end);
     }
+    const std::string byteOrderMark = "\xEF\xBB\xBF";
+    if (text.compare(0, byteOrderMark.size(), byteOrderMark) == 0) {
+        text.erase(0, byteOrderMark.size());
+    }
     MessageText message;
     std::size_t pos = 0;
     message.hasTemplateName = NextToken(text, pos, MESSAGE_SEPARATOR, message.templateName);
@@ -61,6 +65,7 @@ MessageText ReadMessageText(const std::string& path) {
     CappedText capped = ReadCappedText(path);
     MessageText message = ParseMessageText(std::move(capped.text));
     message.cut = capped.cut;
+    message.stoppedEarly = capped.stoppedEarly;
     message.opened = capped.opened;
     return message;
 }

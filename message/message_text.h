@@ -22,11 +22,13 @@ struct MessageText {
     bool hasTemplateName = false;
     std::string templateName; // first token, taken before the line-feed repair
     std::vector<std::string> fieldTexts;
-    bool cut = false;    // the file was longer than the read limit
-    bool opened = false; // the file could be opened (ReadMessageText only)
+    bool cut = false;          // the file was longer than the read limit
+    bool stoppedEarly = false; // a Ctrl-Z or zero byte cut later text off
+    bool opened = false;       // the file could be opened (ReadMessageText only)
 };
 
-// Takes apart text as ReadCappedText delivers it.
+// Takes apart text as ReadCappedText delivers it. A UTF-8 byte-order mark
+// that an editor put in front of the name is not part of it.
 MessageText ParseMessageText(std::string text);
 
 MessageText ReadMessageText(const std::string& path);

@@ -98,6 +98,7 @@ struct Received {
     bool hasName;
     std::string name;
     Texts fields;
+    bool stoppedEarly = false;
 };
 
 void PrintTo(const Received& c, std::ostream* out) {
@@ -128,9 +129,25 @@ const Received RECEIVED[] = {
      "def`ghi`",
      true,
      "f.defs",
-     {"abc"}},
-    {"ctrl_z_starts_field", "f.defs`x`\x1Ay`z`", true, "f.defs", {"x"}},
-    {"zero_byte_ends_message", "f.defs`abc\0def`ghi`"s, true, "f.defs", {"abc"}},
+     {"abc"},
+     true},
+    {"ctrl_z_starts_field", "f.defs`x`\x1Ay`z`", true, "f.defs", {"x"}, true},
+    {"zero_byte_ends_message", "f.defs`abc\0def`ghi`"s, true, "f.defs", {"abc"}, true},
+    {"closing_ctrl_z_loses_nothing", "f.defs`x`\x1A", true, "f.defs", {"x"}},
+    {"byte_order_mark_is_no_part_of_the_name",
+     "\xEF\xBB\xBF"
+     "f.defs`x`",
+     true,
+     "f.defs",
+     {"x"}},
+    {"byte_order_mark_alone_names_nothing", "\xEF\xBB\xBF", false, "", {}},
+    {"byte_order_mark_later_is_text",
+     "f.defs`\xEF\xBB\xBF"
+     "x`",
+     true,
+     "f.defs",
+     {"\xEF\xBB\xBF"
+      "x"}},
     {"name_with_folders_kept_raw", "..\\x.defs`a`", true, "..\\x.defs", {"a"}},
 };
 
@@ -145,6 +162,7 @@ TEST_P(ReceivedFile, IsTakenApart) {
     EXPECT_EQ(message.templateName, c.name);
     EXPECT_EQ(message.fieldTexts, c.fields);
     EXPECT_FALSE(message.cut);
+    EXPECT_EQ(message.stoppedEarly, c.stoppedEarly);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReceivedFile, ::testing::ValuesIn(RECEIVED),

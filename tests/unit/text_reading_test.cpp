@@ -48,6 +48,7 @@ struct ByteCase {
     std::size_t limit;
     std::string text;
     bool cut;
+    bool stoppedEarly = false;
 };
 
 void PrintTo(const ByteCase& c, std::ostream* out) {
@@ -59,9 +60,12 @@ const ByteCase BYTE_CASES[] = {
     {"lone_cr_kept", "a\rb\r", 100, "a\rb\r", false},
     {"lf_only_kept", "a\nb\n", 100, "a\nb\n", false},
     {"cr_cr_lf_becomes_cr_lf", "X\r\r\nY", 100, "X\r\nY", false},
-    {"ctrl_z_ends_data", "ab\x1A"s + "cd\r\n", 100, "ab", false},
-    {"cr_before_ctrl_z_kept", "ab\r\x1A"s + "cd", 100, "ab\r", false},
-    {"zero_byte_ends_text", "ab\0cd"s, 100, "ab", false},
+    {"ctrl_z_ends_data", "ab\x1A"s + "cd\r\n", 100, "ab", false, true},
+    {"cr_before_ctrl_z_kept", "ab\r\x1A"s + "cd", 100, "ab\r", false, true},
+    {"zero_byte_ends_text", "ab\0cd"s, 100, "ab", false, true},
+    {"closing_ctrl_z_loses_nothing", "ab\x1A"s, 100, "ab", false, false},
+    {"blank_after_ctrl_z_loses_nothing", "ab\x1A\r\n \t\0\x1A"s, 100, "ab", false, false},
+    {"text_after_zero_padding_is_lost", "ab\0\0\0 `c"s, 100, "ab", false, true},
     {"empty", "", 100, "", false},
     {"exactly_at_limit", "abcd", 4, "abcd", false},
     {"one_over_limit", "abcde", 4, "abcd", true},
@@ -69,8 +73,8 @@ const ByteCase BYTE_CASES[] = {
     {"crlf_beyond_limit_is_cut", "abc\r\nd", 3, "abc", true},
     {"crlf_as_last_character", "abc\r\n", 4, "abc\n", false},
     {"lone_cr_after_limit_is_cut", "abcd\r", 4, "abcd", true},
-    {"ctrl_z_after_limit_is_no_cut", "abcd\x1A"s + "ef", 4, "abcd", false},
-    {"zero_after_limit_is_no_cut", "abcd\0ef"s, 4, "abcd", false},
+    {"ctrl_z_after_limit_is_no_cut", "abcd\x1A"s + "ef", 4, "abcd", false, true},
+    {"zero_after_limit_is_no_cut", "abcd\0ef"s, 4, "abcd", false, true},
     {"cut_inside_line_breaks", "a\r\nb\r\nc\r\nd\r\ne", 4, "a\nb\n", true},
 };
 
@@ -81,6 +85,7 @@ TEST_P(TextModeBytes, TranslatesInMemory) {
     CappedText read = TranslateTextModeBytes(c.raw, c.limit);
     EXPECT_EQ(read.text, c.text);
     EXPECT_EQ(read.cut, c.cut);
+    EXPECT_EQ(read.stoppedEarly, c.stoppedEarly);
 }
 
 TEST_P(TextModeBytes, ReadsTheSameFromAFile) {
@@ -90,6 +95,7 @@ TEST_P(TextModeBytes, ReadsTheSameFromAFile) {
     EXPECT_TRUE(read.opened);
     EXPECT_EQ(read.text, c.text);
     EXPECT_EQ(read.cut, c.cut);
+    EXPECT_EQ(read.stoppedEarly, c.stoppedEarly);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, TextModeBytes, ::testing::ValuesIn(BYTE_CASES),
@@ -144,6 +150,18 @@ TEST(ReadCappedText, LargeFileKeepsEveryLineBreak) {
     CappedText read = ReadCappedText(folder.Write("big.txt", raw));
     EXPECT_EQ(read.text, expected);
     EXPECT_FALSE(read.cut);
+}
+
+TEST(ReadCappedText, TextLostFarBehindAStoppingByteIsSeen) {
+    TempFolder folder;
+    // The lost field lies past the piece the stopping byte was read in.
+    std::string padded = "name`a`\x1A" + std::string(65530, ' ') + "b`";
+    CappedText read = ReadCappedText(folder.Write("padded.txt", padded));
+    EXPECT_EQ(read.text, "name`a`");
+    EXPECT_TRUE(read.stoppedEarly);
+    CappedText blank =
+        ReadCappedText(folder.Write("blank.txt", "name`a`\x1A" + std::string(100000, '\0')));
+    EXPECT_FALSE(blank.stoppedEarly);
 }
 
 TEST(EncodeTextModeBytes, StoresEveryLfAsCrLf) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,6 +57,40 @@ TEST(DeriveWorkspaceFolders, RejectsWhatIsNotTheProbePath) {
     };
     for (const std::string& input : inputs) {
         ExpectNoFolders(DeriveWorkspaceFolders(input), input);
+    }
+}
+
+TEST(CommandsTooDeep, EachCommandWhoseFolderLeavesNoRoomForAName) {
+    struct Case {
+        std::size_t baseLength; // with its backslash
+        std::vector<std::string> blocked;
+    } cases[] = {
+        {20, {}},
+        {228, {}},
+        {229, {"Save entire message form/Completed messages"}},
+        {237, {"Save entire message form/Completed messages"}},
+        {238,
+         {"Open message form template/Templates", "Open received text file/Templates",
+          "Save entire message form/Completed messages"}},
+        {239,
+         {"Open message form template/Templates", "Open received text file/Incoming",
+          "Open received text file/Templates", "Save message text to send/Outgoing",
+          "Save entire message form/Completed messages"}},
+        {241,
+         {"Open message form template/Templates", "Open received text file/Incoming",
+          "Open received text file/Templates", "Save message text to send/Outgoing",
+          "Save entire message form/Completed messages"}},
+    };
+    for (const Case& c : cases) {
+        std::string base = "C:\\" + std::string(c.baseLength - 4, 'd') + "\\";
+        ASSERT_EQ(base.size(), c.baseLength);
+        WorkspacePaths paths = DeriveWorkspaceFolders(base + WORKSPACE_PROBE_NAME);
+        ASSERT_TRUE(paths.fits) << c.baseLength;
+        std::vector<std::string> blocked;
+        for (const BlockedCommand& command : CommandsTooDeep(paths)) {
+            blocked.push_back(command.command + "/" + command.folder);
+        }
+        EXPECT_EQ(blocked, c.blocked) << c.baseLength;
     }
 }
 
