@@ -3,7 +3,9 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <new>
 #include <string>
+#include <vector>
 
 #include "app/app_state_win32.h"
 #include "app/text_win32.h"
@@ -32,44 +34,171 @@ LRESULT OnDestroy(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-// Menu commands come with a zero high word; control notifications never match.
-LRESULT OnCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (wParam) {
+// What a command that ran out of memory tells the operator it did not do.
+const char* NotDone(WPARAM command) {
+    switch (command) {
+    case CMD_SAVE_FORM_IMAGE:
+    case CMD_SAVE_MESSAGE_TEXT:
+        return "Nothing was saved.";
+    case CMD_PRINT_FORM:
+        return "Nothing was printed.";
+    default:
+        return "";
+    }
+}
+
+void RunCommand(HWND window, WPARAM command) {
+    switch (command) {
     case CMD_OPEN_TEMPLATE:
-        OpenTemplateCommand(window);
-        ApplyDefaultFieldFont();
-        return 0;
+        // A kept draft keeps everything, its font too.
+        if (OpenTemplateCommand(window)) {
+            ApplyDefaultFieldFont();
+        }
+        break;
     case CMD_OPEN_RECEIVED:
         OpenReceivedTextCommand(window);
-        return 0;
+        break;
     case CMD_CLEAR_FORM:
         ClearForm();
-        return 0;
+        break;
     case CMD_SAVE_FORM_IMAGE:
         SaveFormImageCommand(window);
-        return 0;
+        break;
     case CMD_SAVE_MESSAGE_TEXT:
         SaveMessageTextCommand(window);
-        return 0;
+        break;
     case CMD_PRINT_FORM:
         PrintFormCommand(window);
-        return 0;
+        break;
     case CMD_FONT:
         FontCommand(window);
-        return 0;
+        break;
     case CMD_HELP:
         HelpCommand(window);
-        return 0;
+        break;
     case CMD_ABOUT:
         AboutCommand(window);
-        return 0;
+        break;
+    }
+}
+
+bool IsMenuCommand(WPARAM wParam) {
+    switch (wParam) {
+    case CMD_OPEN_TEMPLATE:
+    case CMD_OPEN_RECEIVED:
+    case CMD_CLEAR_FORM:
+    case CMD_SAVE_FORM_IMAGE:
+    case CMD_SAVE_MESSAGE_TEXT:
+    case CMD_PRINT_FORM:
+    case CMD_FONT:
+    case CMD_HELP:
+    case CMD_ABOUT:
+        return true;
     default:
+        return false;
+    }
+}
+
+// Menu commands come with a zero high word; control notifications never match.
+// No exception may unwind through the system's frames: a command that runs
+// out of memory says so, and the program goes on.
+LRESULT OnCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!IsMenuCommand(wParam)) {
         return DefWindowProcA(window, message, wParam, lParam);
     }
+    const char* failure = nullptr;
+    try {
+        RunCommand(window, wParam);
+    } catch (const std::bad_alloc&) {
+        failure = "there is not enough memory";
+    } catch (...) {
+        failure = "an internal error stopped it";
+    }
+    if (failure != nullptr) {
+        char text[256] = {};
+        wsprintfA(text, "The command could not be completed: %s.\n\n%s", failure, NotDone(wParam));
+        MessageBoxA(window, text, PALLIMOR_TITLE, MB_OK | MB_ICONERROR);
+    }
+    return 0;
 }
 
 void StoreFolder(char* field, const std::string& path) {
     CopyToBuffer(field, MAX_PATH, path);
+}
+
+void ClearWorkspaceFolders() {
+    appState.BaseFolder[0] = appState.TemplatesFolder[0] = appState.IncomingFolder[0] = '\0';
+    appState.OutgoingFolder[0] = appState.CompletedFolder[0] = '\0';
+    appState.CompletedFolderWide[0] = L'\0';
+}
+
+// The program's file names are 8-bit text; a folder with other characters
+// comes back from the 8-bit calls as question marks and cannot be opened.
+bool CurrentFolderFitsCodePage(std::wstring& folder) {
+    DWORD size = GetCurrentDirectoryW(0, nullptr);
+    std::vector<wchar_t> current(size + 1, L'\0');
+    DWORD length = GetCurrentDirectoryW(size + 1, current.data());
+    if (length == 0 || length > size) {
+        return true; // nothing to judge; the path checks that follow will tell
+    }
+    folder.assign(current.data(), length);
+    if (GetACP() == CP_UTF8) {
+        return true;
+    }
+    BOOL lost = FALSE;
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, folder.c_str(),
+                        static_cast<int>(folder.size()), nullptr, 0, nullptr, &lost);
+    return !lost;
+}
+
+void WarnForeignFolder(HWND owner, const std::wstring& folder) {
+    std::wstring text =
+        L"The start folder's path has characters that this system's code page (Windows-" +
+        std::to_wstring(GetACP()) + L") cannot hold:\n\n" + folder +
+        L"\n\nPallimor keeps its file names in that code page, so it cannot work in this "
+        L"folder: the workspace folders (\"Templates\", \"Incoming\", \"Outgoing\", "
+        L"\"Completed messages\") have not been made, and opening and saving files here "
+        L"would fail.\n\nStart Pallimor from a folder whose path has only letters of that code "
+        L"page, for instance C:\\Pallimor.";
+    MessageBoxW(owner, text.c_str(), WideFromAnsi(PALLIMOR_TITLE).c_str(), MB_OK | MB_ICONWARNING);
+}
+
+// Makes the four folders; the text tells which of them are not folders afterwards.
+std::string FoldersNotMade(const std::string& base) {
+    const char* folders[] = {appState.TemplatesFolder, appState.IncomingFolder,
+                             appState.OutgoingFolder, appState.CompletedFolder};
+    std::string lines;
+    for (const char* folder : folders) {
+        DWORD error = CreateDirectoryA(folder, nullptr) ? ERROR_SUCCESS : GetLastError();
+        DWORD attributes = GetFileAttributesA(folder);
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            continue;
+        }
+        std::string why = attributes != INVALID_FILE_ATTRIBUTES
+                              ? "a file of that name is in the way"
+                              : SystemErrorText(error == ERROR_SUCCESS ? GetLastError() : error);
+        lines += "\"" + std::string(folder + base.size()) + "\": " + why + "\n";
+    }
+    if (lines.empty()) {
+        return lines;
+    }
+    return "These workspace folders could not be made in\n" + base + "\n\n" + lines +
+           "\nTheir file dialogs open in another folder instead, so files may not be saved "
+           "where you expect them. Remove or rename what is in the way, or start Pallimor "
+           "from a folder you can write to.";
+}
+
+std::string CommandsBlockedText(const std::string& base, const std::vector<BlockedCommand>& blocked) {
+    std::string text = "The start folder's path is " + std::to_string(base.size()) +
+                       " characters long, so deep that these commands cannot work here: their "
+                       "workspace folder leaves no room for a file name.\n";
+    for (size_t i = 0; i < blocked.size(); ++i) {
+        bool first = i == 0 || blocked[i - 1].command != blocked[i].command;
+        bool last = i + 1 == blocked.size() || blocked[i + 1].command != blocked[i].command;
+        text += first ? "\n\"" + blocked[i].command + "\" (folder \"" : ", \"";
+        text += blocked[i].folder + (last ? "\")" : "\"");
+    }
+    return text + "\n\nStart Pallimor from a folder with a shorter path to use them.";
 }
 
 } // namespace
@@ -88,6 +217,12 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 }
 
 void PrepareWorkspaceFolders(HWND owner) {
+    ClearWorkspaceFolders();
+    std::wstring foreign;
+    if (!CurrentFolderFitsCodePage(foreign)) {
+        WarnForeignFolder(owner, foreign);
+        return;
+    }
     // A buffer larger than MAX_PATH lets us see that a path is too long instead of
     // silently working with a cut one.
     char probe[4 * MAX_PATH] = {};
@@ -97,9 +232,6 @@ void PrepareWorkspaceFolders(HWND owner) {
         paths = DeriveWorkspaceFolders(probe);
     }
     if (!paths.fits) {
-        appState.BaseFolder[0] = appState.TemplatesFolder[0] = appState.IncomingFolder[0] = '\0';
-        appState.OutgoingFolder[0] = appState.CompletedFolder[0] = '\0';
-        appState.CompletedFolderWide[0] = L'\0';
         std::string text =
             "The current folder's path is too long for the workspace folders "
             "(\"Templates\", \"Incoming\", \"Outgoing\", \"Completed messages\").\n\n"
@@ -116,10 +248,15 @@ void PrepareWorkspaceFolders(HWND owner) {
     int source = static_cast<int>(paths.completed.size()) + 1;
     MultiByteToWideChar(CP_ACP, 0, appState.CompletedFolder, source, appState.CompletedFolderWide,
                         MAX_PATH);
-    CreateDirectoryA(appState.TemplatesFolder, nullptr);
-    CreateDirectoryA(appState.IncomingFolder, nullptr);
-    CreateDirectoryA(appState.OutgoingFolder, nullptr);
-    CreateDirectoryA(appState.CompletedFolder, nullptr);
+
+    std::string notes = FoldersNotMade(paths.base);
+    std::vector<BlockedCommand> blocked = CommandsTooDeep(paths);
+    if (!blocked.empty()) {
+        notes += (notes.empty() ? "" : "\n\n") + CommandsBlockedText(paths.base, blocked);
+    }
+    if (!notes.empty()) {
+        MessageBoxA(owner, notes.c_str(), PALLIMOR_TITLE, MB_OK | MB_ICONWARNING);
+    }
 }
 
 void HelpFilePath(char* buffer, size_t size) {

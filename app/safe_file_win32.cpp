@@ -1,6 +1,7 @@
 #include "app/safe_file_win32.h"
 
 #include "app/text_win32.h"
+#include "form/file_names.h"
 
 namespace {
 
@@ -10,81 +11,113 @@ FileWriteResult Failure(DWORD error) {
     return result;
 }
 
-std::wstring FolderOf(const std::wstring& path) {
-    size_t slash = path.find_last_of(L"\\/");
-    if (slash == std::wstring::npos) {
-        return L".";
+// A file of ours beside the target; removed unless it was moved into place.
+class TemporaryFile {
+  public:
+    explicit TemporaryFile(const std::wstring& target);
+    ~TemporaryFile() {
+        Close();
+        if (!name_.empty() && !moved_) {
+            DeleteFileW(name_.c_str());
+        }
     }
-    if (slash == 0 || (slash == 2 && path[1] == L':')) {
-        return path.substr(0, slash + 1); // keep a root's own backslash
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    HANDLE handle() const { return handle_; }
+    DWORD error() const { return error_; }
+    bool Close() {
+        if (handle_ == INVALID_HANDLE_VALUE) {
+            return true;
+        }
+        bool closed = CloseHandle(handle_) != 0;
+        handle_ = INVALID_HANDLE_VALUE;
+        return closed;
     }
-    return path.substr(0, slash);
+    DWORD MoveOver(const std::wstring& target) {
+        if (!MoveFileExW(name_.c_str(), target.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return GetLastError();
+        }
+        moved_ = true;
+        return ERROR_SUCCESS;
+    }
+
+  private:
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    std::wstring name_;
+    DWORD error_ = ERROR_SUCCESS;
+    bool moved_ = false;
+};
+
+TemporaryFile::TemporaryFile(const std::wstring& target) {
+    size_t slash = target.find_last_of(L"\\/");
+    std::wstring folder = slash == std::wstring::npos ? L"" : target.substr(0, slash + 1);
+    size_t nameLength = target.size() - folder.size();
+    // "~" and hex digits, as long as the target's name allows, at most nine.
+    size_t digits = nameLength > 1 ? (nameLength < 9 ? nameLength : 9) - 1 : 0;
+    static unsigned counter = 0;
+    unsigned seed = GetTickCount() ^ (GetCurrentProcessId() << 16);
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        unsigned value = seed + (++counter) * 2654435761u;
+        std::wstring name = folder + L"~";
+        for (size_t i = 0; i < digits; ++i) {
+            name += L"0123456789abcdef"[(value >> (4 * (i % 8))) & 0xF];
+        }
+        // CREATE_NEW: the name is ours alone, and a folder that cannot be written says so now.
+        handle_ = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle_ != INVALID_HANDLE_VALUE) {
+            name_ = name;
+            return;
+        }
+        error_ = GetLastError();
+        if (error_ != ERROR_FILE_EXISTS && error_ != ERROR_ALREADY_EXISTS) {
+            return;
+        }
+    }
+}
+
+DWORD WriteAll(HANDLE file, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        size_t left = bytes.size() - done;
+        DWORD chunk = static_cast<DWORD>(left < 0x10000000 ? left : 0x10000000);
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written != chunk) {
+            DWORD error = GetLastError();
+            return error != ERROR_SUCCESS ? error : ERROR_WRITE_FAULT;
+        }
+        done += written;
+    }
+    return FlushFileBuffers(file) ? ERROR_SUCCESS : GetLastError();
 }
 
 } // namespace
 
-std::wstring TemporaryNameBeside(const std::wstring& target) {
-    wchar_t name[MAX_PATH + 16] = {};
-    // GetTempFileName creates the file, so the name cannot be taken by another writer.
-    if (GetTempFileNameW(FolderOf(target).c_str(), L"plr", 0, name) == 0) {
-        return std::wstring();
+FileWriteResult WriteFileReplacing(const std::wstring& target, const std::string& bytes) {
+    if (target.size() > FILE_PATH_LIMIT) {
+        FileWriteResult result;
+        result.reason = "Its path is " + std::to_string(target.size()) +
+                        " characters long, and a path may hold at most " +
+                        std::to_string(FILE_PATH_LIMIT);
+        return result;
     }
-    // Some systems hand out a name even where the file could not be made; opening it
-    // tells the real reason now instead of a vague failure of whoever writes it later.
-    HANDLE probe =
-        CreateFileW(name, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (probe == INVALID_HANDLE_VALUE) {
-        return std::wstring(); // GetLastError() still holds the reason
+    TemporaryFile temporary(target);
+    if (temporary.handle() == INVALID_HANDLE_VALUE) {
+        return Failure(temporary.error());
     }
-    CloseHandle(probe);
-    return name;
-}
-
-FileWriteResult MoveTemporaryOver(const std::wstring& temporary, const std::wstring& target) {
-    if (!MoveFileExW(temporary.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DWORD error = GetLastError();
-        DeleteFileW(temporary.c_str());
+    DWORD error = WriteAll(temporary.handle(), bytes);
+    if (!temporary.Close() && error == ERROR_SUCCESS) {
+        error = GetLastError();
+    }
+    if (error == ERROR_SUCCESS) {
+        error = temporary.MoveOver(target);
+    }
+    if (error != ERROR_SUCCESS) {
         return Failure(error);
     }
     FileWriteResult result;
     result.ok = true;
     return result;
-}
-
-FileWriteResult WriteFileReplacing(const std::string& path, const std::string& bytes) {
-    std::wstring target = WideFromAnsi(path);
-    std::wstring temporary = TemporaryNameBeside(target);
-    if (temporary.empty()) {
-        return Failure(GetLastError());
-    }
-    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        DWORD error = GetLastError();
-        DeleteFileW(temporary.c_str());
-        return Failure(error);
-    }
-    DWORD error = ERROR_SUCCESS;
-    size_t done = 0;
-    while (done < bytes.size() && error == ERROR_SUCCESS) {
-        DWORD chunk =
-            static_cast<DWORD>(bytes.size() - done < 0x10000000 ? bytes.size() - done : 0x10000000);
-        DWORD written = 0;
-        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written != chunk) {
-            error = GetLastError() != ERROR_SUCCESS ? GetLastError() : ERROR_WRITE_FAULT;
-        }
-        done += written;
-    }
-    if (error == ERROR_SUCCESS && !FlushFileBuffers(file)) {
-        error = GetLastError();
-    }
-    if (!CloseHandle(file) && error == ERROR_SUCCESS) {
-        error = GetLastError();
-    }
-    if (error != ERROR_SUCCESS) {
-        DeleteFileW(temporary.c_str());
-        return Failure(error);
-    }
-    return MoveTemporaryOver(temporary, target);
 }

@@ -11,10 +11,6 @@ struct FileWriteResult {
 };
 
 // Writes to a temporary file beside the target, then moves it over the target.
-FileWriteResult WriteFileReplacing(const std::string& path, const std::string& bytes);
-
-// A fresh temporary file name in the folder of target (wide), or empty.
-std::wstring TemporaryNameBeside(const std::wstring& target);
-
-// Moves a finished temporary file over target; removes it on failure.
-FileWriteResult MoveTemporaryOver(const std::wstring& temporary, const std::wstring& target);
+// The temporary name is never longer than the target's, so it fits wherever the
+// target fits, and never ends in an extension that link software sends.
+FileWriteResult WriteFileReplacing(const std::wstring& target, const std::string& bytes);

@@ -66,3 +66,38 @@ void CopyToBuffer(char* buffer, size_t size, const std::string& text) {
     std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';
 }
+
+std::string ReasonFileCannotBeRead(const std::string& path) {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return "It is a folder, not a file";
+    }
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return SystemErrorText(GetLastError());
+    }
+    CloseHandle(file);
+    return "It could not be read";
+}
+
+std::string FolderLookedIn(const std::string& path) {
+    // Only the folder part is resolved: the name itself may be anything, even a device.
+    size_t slash = path.find_last_of("\\/");
+    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    if (folder.size() == 3 && folder[1] == ':') {
+        return folder; // a drive root keeps its backslash
+    }
+    std::vector<char> full(MAX_PATH * 4, '\0');
+    DWORD length =
+        GetFullPathNameA(folder.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0 || length >= full.size()) {
+        return folder;
+    }
+    std::string result(full.data(), length);
+    if (result.size() > 3 && (result.back() == '\\' || result.back() == '/')) {
+        result.pop_back();
+    }
+    return result;
+}

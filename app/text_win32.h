@@ -10,5 +10,12 @@ std::wstring WideFromAnsi(const std::string& text); // CP_ACP
 std::string AnsiFromWide(const std::wstring& text); // CP_ACP
 std::string SystemErrorText(DWORD error);           // FormatMessage, no trailing line break
 
+// Why a file cannot be opened for reading, in a few words without a full stop.
+std::string ReasonFileCannotBeRead(const std::string& path);
+
+// The folder a path is looked for in: its own folder part, or the current
+// folder for a bare name.
+std::string FolderLookedIn(const std::string& path);
+
 // Copies with truncation to the buffer; always terminated.
 void CopyToBuffer(char* buffer, size_t size, const std::string& text);

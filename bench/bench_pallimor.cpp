@@ -625,36 +625,8 @@ void BenchParts(int runs, int width, int height) {
 
     const std::string bytes = EncodeMessageFile("Default.defs", MessageTexts());
     const std::wstring target = L"Outgoing\\parts.plr";
-    TimePart("part-save-temporary-name", runs, [&target] {
-        std::wstring temporary;
-        double took = Timed([&] { temporary = TemporaryNameBeside(target); });
-        DeleteFileW(temporary.c_str());
-        return took;
-    });
-    std::wstring temporary;
-    HANDLE file = INVALID_HANDLE_VALUE;
-    TimePart("part-save-write", runs, [&] {
-        temporary = TemporaryNameBeside(target);
-        double took = Timed([&] {
-            file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-            DWORD written = 0;
-            WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-        });
-        double flushed = Timed([&] { FlushFileBuffers(file); });
-        CloseHandle(file);
-        double moved = Timed([&] { MoveTemporaryOver(temporary, target); });
-        static std::vector<double> flushes;
-        static std::vector<double> moves;
-        flushes.push_back(flushed);
-        moves.push_back(moved);
-        if (static_cast<int>(flushes.size()) == runs + 1) {
-            flushes.erase(flushes.begin());
-            moves.erase(moves.begin());
-            PrintResult("part-save-flush", flushes);
-            PrintResult("part-save-move-over", moves);
-        }
-        return took;
+    TimePart("part-save-write-replacing", runs, [&] {
+        return Timed([&] { WriteFileReplacing(target, bytes); });
     });
     TimePart("part-open-read", runs,
              [] { return Timed([] { ReadCappedText("Outgoing\\parts.plr"); }); });

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "form/image_rules.h"
+#include "form/picture_header.h"
 
 namespace {
 
@@ -45,7 +46,8 @@ bool BindAll(HMODULE library, GdiplusEntryPoints& api) {
 }
 
 // Renders a decoded picture into a new screen-compatible bitmap.
-FormImage RenderImage(const GdiplusEntryPoints& api, gp::GpImage* image, const wchar_t* path) {
+FormImage RenderImage(const GdiplusEntryPoints& api, gp::GpImage* image, const wchar_t* path,
+                      PictureLoad& outcome) {
     FormImage result;
     HDC screen = GetDC(nullptr);
     INT width = 0;
@@ -64,10 +66,20 @@ FormImage RenderImage(const GdiplusEntryPoints& api, gp::GpImage* image, const w
         width = static_cast<INT>(pixelWidth);
         height = static_cast<INT>(pixelHeight);
     }
+    outcome.width = width > 0 ? static_cast<uint32_t>(width) : 0;
+    outcome.height = height > 0 ? static_cast<uint32_t>(height) : 0;
     HDC memory = CreateCompatibleDC(screen);
     HBITMAP bitmap = nullptr;
-    if (width > 0 && height > 0) {
+    if (width <= 0 || height <= 0) {
+        outcome.failure = PictureFailure::NoSize;
+    } else if (PictureTooLarge(outcome.width, outcome.height)) {
+        // A metafile may claim any physical size.
+        outcome.failure = PictureFailure::TooLarge;
+    } else {
         bitmap = CreateCompatibleBitmap(screen, width, height);
+        if (bitmap == nullptr) {
+            outcome.failure = PictureFailure::NoMemory;
+        }
     }
     if (bitmap != nullptr && memory != nullptr) {
         HGDIOBJ previous = SelectObject(memory, bitmap);
@@ -83,6 +95,7 @@ FormImage RenderImage(const GdiplusEntryPoints& api, gp::GpImage* image, const w
         result.height = height;
     } else if (bitmap != nullptr) {
         DeleteObject(bitmap);
+        outcome.failure = PictureFailure::NoMemory;
     }
     if (memory != nullptr) {
         DeleteDC(memory);
@@ -91,10 +104,41 @@ FormImage RenderImage(const GdiplusEntryPoints& api, gp::GpImage* image, const w
     return result;
 }
 
+// The size the file's header claims, read before GDI+ decodes (and allocates) it all.
+bool RefuseByHeader(const wchar_t* path, PictureLoad& outcome) {
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        outcome.failure = PictureFailure::NotFound;
+        outcome.error = GetLastError();
+        return true;
+    }
+    std::string head(64 * 1024, '\0');
+    DWORD got = 0;
+    BOOL read = ReadFile(file, &head[0], static_cast<DWORD>(head.size()), &got, nullptr);
+    CloseHandle(file);
+    head.resize(read ? got : 0);
+    PictureSize claimed = ReadPictureHeaderSize(head);
+    if (claimed.known && PictureTooLarge(claimed.width, claimed.height)) {
+        outcome.failure = PictureFailure::TooLarge;
+        outcome.width = claimed.width;
+        outcome.height = claimed.height;
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
-FormImage LoadFormImage(const wchar_t* path) {
+FormImage LoadFormImage(const wchar_t* path, PictureLoad* outcome) {
+    PictureLoad local;
+    PictureLoad& told = outcome != nullptr ? *outcome : local;
+    told = PictureLoad{};
     FormImage result;
+    if (RefuseByHeader(path, told)) {
+        return result;
+    }
+    told.failure = PictureFailure::NoGdiplus;
     HMODULE library = LoadLibraryA("gdiplus.dll");
     if (library == nullptr) {
         return result;
@@ -107,13 +151,21 @@ FormImage LoadFormImage(const wchar_t* path) {
         input.SuppressBackgroundThread = FALSE;
         input.SuppressExternalCodecs = FALSE;
         ULONG_PTR token = 0;
-        if (api.startup(&token, &input, nullptr) == gp::Ok) {
+        gp::Status status = api.startup(&token, &input, nullptr);
+        if (status == gp::Ok) {
             gp::GpImage* image = nullptr;
-            if (api.loadImageFromFile(path, &image) == gp::Ok && image != nullptr) {
-                result = RenderImage(api, image, path);
+            status = api.loadImageFromFile(path, &image);
+            if (status == gp::Ok && image != nullptr) {
+                told.failure = PictureFailure::None;
+                result = RenderImage(api, image, path, told);
                 api.disposeImage(image);
+            } else {
+                told.failure = PictureFailure::Undecodable;
+                told.status = static_cast<int>(status);
             }
             api.shutdown(token);
+        } else {
+            told.status = static_cast<int>(status);
         }
     }
     FreeLibrary(library);

@@ -1,7 +1,27 @@
 // Background picture loading through GDI+, bound at run time.
 #pragma once
 
+#include <cstdint>
+
 #include "app/app_state_win32.h"
 
-FormImage LoadFormImage(const wchar_t* path);
+enum class PictureFailure {
+    None,
+    NotFound,    // the file cannot be opened; see error
+    TooLarge,    // more pixels than a form can hold; see width and height
+    NoMemory,    // the bitmap of width x height could not be made
+    Undecodable, // GDI+ cannot read it; see status
+    NoSize,
+    NoGdiplus,
+};
+
+struct PictureLoad {
+    PictureFailure failure = PictureFailure::None;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    int status = 0;   // GDI+ status of the failed step
+    DWORD error = 0; // system error of the failed open
+};
+
+FormImage LoadFormImage(const wchar_t* path, PictureLoad* outcome = nullptr);
 void ReleaseFormImage(FormImage& image);

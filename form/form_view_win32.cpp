@@ -6,9 +6,13 @@
 #include <string>
 
 #include "app/app_state_win32.h"
+#include "app/file_dialog_win32.h"
 #include "app/text_win32.h"
 #include "form/definitions.h"
+#include "form/field_font_win32.h"
+#include "form/file_names.h"
 #include "form/form_image_win32.h"
+#include "form/picture_header.h"
 #include "form/text_reading.h"
 #include "version.h"
 
@@ -22,6 +26,7 @@ constexpr int STATUS_ABOVE_BOTTOM = 20;
 constexpr int STATUS_WIDTH = 400;
 constexpr int STATUS_HEIGHT = 18;
 constexpr int PICTURE_NAME_CAPACITY = MAX_PATH; // wide characters with the terminator
+constexpr const char* OPEN_TEMPLATE_CAPTION = "Open message form template";
 
 const char DEFINITIONS_FILTER[] = "Definitions Files (*.DEFS)\0*.defs\0"
                                   "Text Files (*.txt)\0*.txt\0"
@@ -44,27 +49,85 @@ void WarnCutDefinitions(HWND mainWindow, const char* path, bool textCut) {
     MessageBoxA(mainWindow, text.c_str(), PALLIMOR_TITLE, MB_OK | MB_ICONWARNING);
 }
 
-// Loads the picture into appState.formImage; a name that cannot fit the wide
-// buffer names no loadable picture, so the form is built without one.
-void LoadPicture(const std::string& imageName) {
-    wchar_t wideName[PICTURE_NAME_CAPACITY] = {};
-    bool fits = imageName.size() < PICTURE_NAME_CAPACITY;
-    if (fits && !imageName.empty()) {
-        int source = static_cast<int>(imageName.size()) + 1;
-        fits = MultiByteToWideChar(CP_ACP, 0, imageName.c_str(), source, wideName,
-                                   PICTURE_NAME_CAPACITY) > 0;
+std::string PictureProblem(const PictureLoad& load) {
+    std::string size = std::to_string(load.width) + " x " + std::to_string(load.height);
+    switch (load.failure) {
+    case PictureFailure::NotFound:
+        return SystemErrorText(load.error) +
+               ".\n\nPut the picture in that folder, or correct its name in the definitions file.";
+    case PictureFailure::TooLarge:
+        return "It is " + size + " pixels, larger than a form can hold (at most " +
+               std::to_string(MAX_PICTURE_PIXELS / (1024 * 1024)) + " megapixels and " +
+               std::to_string(MAX_PICTURE_SIDE) + " pixels a side).\n\nScale the picture down.";
+    case PictureFailure::NoMemory:
+        return "There is not enough memory for a picture of " + size +
+               " pixels.\n\nClose other programs, or scale the picture down.";
+    case PictureFailure::Undecodable:
+        return "It is not a picture this system can read (GDI+ status " +
+               std::to_string(load.status) + ").\n\nSave it as PNG, GIF, JPEG or BMP.";
+    case PictureFailure::NoSize:
+        return "It has no size.\n\nSave it again with a width and a height.";
+    case PictureFailure::NoGdiplus:
+        return "The system's picture library (gdiplus.dll) could not be loaded or started.";
+    case PictureFailure::None:
+        break;
     }
-    ReleaseFormImage(appState.formImage);
-    if (fits) {
-        appState.formImage = LoadFormImage(wideName);
-    }
+    return std::string();
 }
 
-void BuildForm(HWND mainWindow, const char* path) {
+// Loads the picture into appState.formImage; the text says why there is none.
+std::string LoadPicture(const std::string& imageName) {
+    ReleaseFormImage(appState.formImage);
+    if (imageName.empty()) {
+        return "The definitions file names no picture.";
+    }
+    if (imageName.size() >= PICTURE_NAME_CAPACITY) {
+        return "Its name is " + std::to_string(imageName.size()) +
+               " characters long, longer than a path may be.";
+    }
+    if (PathNamesDevice(imageName)) {
+        return "It is the name of a device, not of a picture file.";
+    }
+    wchar_t wideName[PICTURE_NAME_CAPACITY] = {};
+    int source = static_cast<int>(imageName.size()) + 1;
+    if (MultiByteToWideChar(CP_ACP, 0, imageName.c_str(), source, wideName,
+                            PICTURE_NAME_CAPACITY) <= 0) {
+        return "Its name cannot be converted for the picture library.";
+    }
+    PictureLoad load;
+    appState.formImage = LoadFormImage(wideName, &load);
+    return PictureProblem(load);
+}
+
+void TellPictureProblem(HWND mainWindow, const char* path, const std::string& imageName,
+                        const std::string& problem) {
+    std::string text = "The picture \"" + imageName + "\" that the definitions file \"" + path +
+                       "\" names cannot be shown. It was looked for in the folder\n\n" +
+                       FolderLookedIn(imageName) + "\n\n" + problem +
+                       "\n\nThe fields are shown over an empty panel.";
+    MessageBoxA(mainWindow, text.c_str(), PALLIMOR_TITLE, MB_OK | MB_ICONWARNING);
+}
+
+void TellDefinitionsUnreadable(HWND mainWindow, const char* path, bool device) {
+    std::string reason =
+        device ? std::string("It is the name of a device, not of a file") : ReasonFileCannotBeRead(path);
+    std::string text = "The form definitions file \"" + std::string(path) +
+                       "\" could not be opened in the folder\n\n" + FolderLookedIn(path) +
+                       "\n\n" + reason +
+                       ".\n\nThe form is shown without a picture and without fields. Put the "
+                       "definitions file in that folder, or open another form with \"Open "
+                       "message form template\".";
+    MessageBoxA(mainWindow, text.c_str(), PALLIMOR_TITLE, MB_OK | MB_ICONWARNING);
+}
+
+// Each problem the build meets is told once, after the form stands.
+bool BuildForm(HWND mainWindow, const char* path) {
     appState.ImagePanel = CreateChild("static", IMAGE_PANEL_STYLE, 0, 0, 1, 1, mainWindow);
-    CappedText text = ReadCappedText(path);
+    // A device such as COM1 can block the reader for good, so it is never opened.
+    bool device = PathNamesDevice(path);
+    CappedText text = device ? CappedText{} : ReadCappedText(path);
     FormTemplate form = ParseDefinitions(text.text);
-    LoadPicture(form.imageName);
+    std::string pictureProblem = LoadPicture(form.imageName);
     SendMessageA(appState.ImagePanel, STM_SETIMAGE, IMAGE_BITMAP,
                  reinterpret_cast<LPARAM>(appState.formImage.bitmap));
     appState.fieldCount = static_cast<int>(form.fields.size());
@@ -79,9 +142,19 @@ void BuildForm(HWND mainWindow, const char* path) {
         CreateChild("edit", STATUS_STYLE, client.right - STATUS_LEFT_OF_RIGHT,
                     client.bottom - STATUS_ABOVE_BOTTOM, STATUS_WIDTH, STATUS_HEIGHT, mainWindow);
     ApplyStatusFont();
+    if (!text.opened) {
+        if (path[0] != '\0') {
+            TellDefinitionsUnreadable(mainWindow, path, device);
+        }
+        return false;
+    }
+    if (!pictureProblem.empty()) {
+        TellPictureProblem(mainWindow, path, form.imageName, pictureProblem);
+    }
     if (text.cut || form.fieldsCut) {
         WarnCutDefinitions(mainWindow, path, text.cut);
     }
+    return true;
 }
 
 void DestroyForm() {
@@ -108,21 +181,29 @@ void BuildDefaultForm(HWND mainWindow) {
     BuildForm(mainWindow, DEFAULT_DEFINITIONS_FILE);
 }
 
-void OpenTemplateCommand(HWND mainWindow) {
+bool OpenTemplateCommand(HWND mainWindow) {
+    if (!FileDialogCanOpenIn(mainWindow, OPEN_TEMPLATE_CAPTION, appState.TemplatesFolder)) {
+        return true;
+    }
     if (ChooseDefinitionsFile(mainWindow, appState.dialogFileName) != 1) {
-        return;
+        ReportFileDialogFailure(mainWindow, OPEN_TEMPLATE_CAPTION);
+        return true;
+    }
+    if (!MayDiscardTyping(mainWindow, OPEN_TEMPLATE_CAPTION)) {
+        return false;
     }
     SetCurrentTemplatePath(appState.dialogFileName);
     DestroyForm();
     BuildForm(mainWindow, appState.dialogFileName);
+    return true;
 }
 
-void BuildFormFromPath(HWND mainWindow, const char* path) {
+bool BuildFormFromPath(HWND mainWindow, const char* path) {
     // Copy first: the path may be the very buffer a later step reuses.
     std::string definitions(path);
     SetCurrentTemplatePath(definitions.c_str());
     DestroyForm();
-    BuildForm(mainWindow, definitions.c_str());
+    return BuildForm(mainWindow, definitions.c_str());
 }
 
 int ChooseDefinitionsFile(HWND owner, char* buffer) {

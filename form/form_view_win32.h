@@ -6,8 +6,11 @@
 constexpr const char* DEFAULT_DEFINITIONS_FILE = "Default.defs";
 
 void BuildDefaultForm(HWND mainWindow);
-void OpenTemplateCommand(HWND mainWindow);
-void BuildFormFromPath(HWND mainWindow, const char* path);
+// False when the operator chose to keep typed text: then nothing has changed.
+bool OpenTemplateCommand(HWND mainWindow);
+// An empty path builds an empty form without a word: the caller has told why.
+// False when the definitions file could not be read (the operator has been told).
+bool BuildFormFromPath(HWND mainWindow, const char* path);
 int ChooseDefinitionsFile(HWND owner, char* buffer);
 // The same dialog on a buffer that may already propose a name (TEMPLATE_PATH_CAPACITY bytes).
 int ShowDefinitionsDialog(HWND owner, char* buffer);

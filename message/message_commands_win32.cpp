@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "app/app_state_win32.h"
+#include "app/file_dialog_win32.h"
 #include "app/safe_file_win32.h"
 #include "app/text_win32.h"
 #include "form/field_font_win32.h"
+#include "form/file_names.h"
 #include "form/form_view_win32.h"
 #include "form/text_reading.h"
 #include "message/message_text.h"
@@ -123,30 +125,69 @@ void ReportWriteFailure(HWND mainWindow, const std::string& path, const std::str
     MessageBoxA(mainWindow, text.c_str(), SAVE_CAPTION, MB_OK | MB_ICONERROR);
 }
 
-std::string ReasonFileCannotBeRead(const std::string& path) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return SystemErrorText(GetLastError());
-    }
-    CloseHandle(file);
-    return "It could not be read";
-}
-
 void ReportUnreadable(HWND mainWindow, const std::string& path) {
     std::string text = "The received file could not be read:\n\n" + path + "\n\n" +
                        ReasonFileCannotBeRead(path) + ".";
     MessageBoxA(mainWindow, text.c_str(), OPEN_CAPTION, MB_OK | MB_ICONERROR);
 }
 
-void WarnCutMessage(HWND mainWindow, const std::string& path) {
-    std::string text = "The received message is longer than Pallimor reads (" +
-                       std::to_string(TEXT_READ_LIMIT) +
-                       " characters) and has been cut there, so its last fields are missing "
-                       "or incomplete:\n\n" +
-                       path;
-    MessageBoxA(mainWindow, text.c_str(), OPEN_CAPTION, MB_OK | MB_ICONWARNING);
+// What the operator should know about the texts just put on the form, or empty.
+std::string ReceivedTextProblems(const MessageText& received, bool formRead) {
+    std::string text;
+    if (received.cut) {
+        text += "The received message is longer than Pallimor reads (" +
+                std::to_string(TEXT_READ_LIMIT) +
+                " characters) and has been cut there, so its last fields are missing or "
+                "incomplete.\n\n";
+    }
+    if (received.stoppedEarly) {
+        text += "The received message holds a Ctrl-Z or zero byte before its end, and "
+                "Pallimor reads no further, so the text after it is missing.\n\n";
+    }
+    size_t fields = static_cast<size_t>(appState.fieldCount);
+    if (formRead && received.fieldTexts.size() != fields) {
+        text += "The message holds " + std::to_string(received.fieldTexts.size()) +
+                (received.fieldTexts.size() == 1 ? " text" : " texts") + ", but the form has " +
+                std::to_string(fields) + (fields == 1 ? " field" : " fields") +
+                ": it may be shown on the wrong form, or texts were lost on the link. " +
+                (received.fieldTexts.size() > fields
+                     ? "The texts beyond the last field are not shown."
+                     : "The fields without a text are left empty.") +
+                "\n\n";
+    }
+    return text;
+}
+
+// A received name that cannot be a form file in Templates is refused before any
+// dialog sees it; the text says why, or is empty when the name may be used.
+std::string RefusedTemplateName(const std::string& name) {
+    NameCheck check = CheckFileNameIn(appState.TemplatesFolder, name);
+    switch (check.problem) {
+    case NameProblem::Device:
+        return "It names \"" + name +
+               "\", which is the name of a device, not of a form: it names no form.";
+    case NameProblem::BadCharacter: {
+        unsigned char c = static_cast<unsigned char>(check.badCharacter);
+        char shown[40] = {};
+        if (c < 0x20) {
+            wsprintfA(shown, "a control character (hex %02X)", c);
+        } else {
+            wsprintfA(shown, "\"%c\"", c);
+        }
+        return "The name of its form holds " + std::string(shown) +
+               ", which a file name cannot hold, so no form at this station can have that "
+               "name.";
+    }
+    case NameProblem::TooLong:
+        return "The name of its form is " + std::to_string(name.size()) +
+               " characters long; in the folder \"Templates\" it would make a path of " +
+               std::to_string(check.pathLength) + " characters, and a path may hold at most " +
+               std::to_string(FILE_PATH_LIMIT) + ", so no form at this station can have that name.";
+    case NameProblem::Empty:
+    case NameProblem::None:
+        break;
+    }
+    return std::string();
 }
 
 void FillFields(const std::vector<std::string>& texts) {
@@ -166,14 +207,19 @@ std::string ConfirmDefinitionsFile(HWND mainWindow, const std::string& name) {
     const std::string proposed = path;
     // Owned by the main window, so no other command can run on a half-built receive.
     // A failed dialog may leave anything in the buffer; only a confirmed path replaces the name.
-    return ShowDefinitionsDialog(mainWindow, path) == 1 ? std::string(path) : proposed;
+    if (ShowDefinitionsDialog(mainWindow, path) == 1) {
+        return path;
+    }
+    ReportFileDialogFailure(mainWindow, OPEN_CAPTION);
+    return proposed;
 }
 
 } // namespace
 
 bool WriteMessageText(const std::string& path, const std::string& templateName,
                       const std::vector<std::string>& fieldTexts, std::string* reason) {
-    FileWriteResult result = WriteFileReplacing(path, EncodeMessageFile(templateName, fieldTexts));
+    FileWriteResult result =
+        WriteFileReplacing(WideFromAnsi(path), EncodeMessageFile(templateName, fieldTexts));
     if (!result.ok && reason != nullptr) {
         *reason = result.reason;
     }
@@ -190,27 +236,37 @@ void SaveMessageTextCommand(HWND mainWindow) {
         return;
     }
 
+    if (!FileDialogCanOpenIn(mainWindow, SAVE_CAPTION, appState.OutgoingFolder)) {
+        return;
+    }
     appState.dialogFileName[0] = '\0';
     FileDialog dialog = {"Save file", PLR_FIRST_FILTER, appState.OutgoingFolder,
                          OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, ".plr"};
     OPENFILENAMEA record = DialogRecord(mainWindow, dialog, appState.dialogFileName);
     if (GetSaveFileNameA(&record) != 1) {
+        ReportFileDialogFailure(mainWindow, SAVE_CAPTION);
         return;
     }
-    PathStripPathA(appState.currentTemplatePath);
+    CopyToBuffer(appState.currentTemplatePath, sizeof appState.currentTemplatePath, templateName);
     std::string reason;
     if (!WriteMessageText(appState.dialogFileName, appState.currentTemplatePath, texts, &reason)) {
         ReportWriteFailure(mainWindow, appState.dialogFileName, reason);
+        return;
     }
+    MarkFieldsSaved();
 }
 
 void OpenReceivedTextCommand(HWND mainWindow) {
+    if (!FileDialogCanOpenIn(mainWindow, OPEN_CAPTION, appState.IncomingFolder)) {
+        return;
+    }
     char receivedPath[TEMPLATE_PATH_CAPACITY] = {};
     FileDialog dialog = {"TEXT file to put onto message form", TEXT_FIRST_FILTER,
                          appState.IncomingFolder,
                          OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY, ".txt"};
     OPENFILENAMEA record = DialogRecord(mainWindow, dialog, receivedPath);
     if (GetOpenFileNameA(&record) != 1) {
+        ReportFileDialogFailure(mainWindow, OPEN_CAPTION);
         return;
     }
     const std::string fullPath = receivedPath;
@@ -221,10 +277,28 @@ void OpenReceivedTextCommand(HWND mainWindow) {
         ReportUnreadable(mainWindow, fullPath);
         return;
     }
+    // A received name must not steer us to another folder, nor to a device.
+    const std::string name = BareFileName(named.templateName);
+    std::string refused = RefusedTemplateName(name);
+    if (!refused.empty()) {
+        std::string text = "The received file\n\n" + fullPath + "\n\ncannot be put onto a form. " +
+                           refused + "\n\nThe form on screen has been left as it was.";
+        MessageBoxA(mainWindow, text.c_str(), OPEN_CAPTION, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (!FileDialogCanOpenIn(mainWindow, OPEN_CAPTION, appState.TemplatesFolder) ||
+        !MayDiscardTyping(mainWindow, OPEN_CAPTION)) {
+        return;
+    }
     ClearForm();
-    // A received name must not steer us to another folder.
-    std::string definitions = ConfirmDefinitionsFile(mainWindow, BareFileName(named.templateName));
-    BuildFormFromPath(mainWindow, definitions.c_str());
+    if (name.empty()) {
+        std::string text = "The received file\n\n" + fullPath +
+                           "\n\nnames no form. Choose the form it was written on in the next "
+                           "dialog; if you cancel it, the texts are shown on no form.";
+        MessageBoxA(mainWindow, text.c_str(), OPEN_CAPTION, MB_OK | MB_ICONWARNING);
+    }
+    std::string definitions = ConfirmDefinitionsFile(mainWindow, name);
+    bool formRead = BuildFormFromPath(mainWindow, definitions.c_str());
 
     MessageText received = ReadMessageText(fullPath);
     FillFields(received.fieldTexts);
@@ -233,7 +307,11 @@ void OpenReceivedTextCommand(HWND mainWindow) {
     ApplyDefaultFieldFont();
     if (!received.opened) {
         ReportUnreadable(mainWindow, fullPath);
-    } else if (received.cut) {
-        WarnCutMessage(mainWindow, fullPath);
+        return;
+    }
+    std::string problems = ReceivedTextProblems(received, formRead);
+    if (!problems.empty()) {
+        problems += "Received file:\n" + fullPath;
+        MessageBoxA(mainWindow, problems.c_str(), OPEN_CAPTION, MB_OK | MB_ICONWARNING);
     }
 }

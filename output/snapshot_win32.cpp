@@ -103,7 +103,8 @@ bool AskGifName(wchar_t* name) {
     dialog.nMaxFile = GIF_NAME_CHARS;
     dialog.lpstrInitialDir = appState.CompletedFolderWide;
     dialog.lpstrDefExt = L"gif";
-    dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    // No overwrite prompt of the dialog's: it would ask about the name before ".gif" is added.
+    dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY;
     return GetSaveFileNameW(&dialog) != 0;
 }
 
@@ -111,10 +112,9 @@ bool EndsWithGif(const std::wstring& name) {
     return name.size() >= 4 && lstrcmpiW(name.c_str() + name.size() - 4, L".gif") == 0;
 }
 
-// The dialog only asked about the name it returned; a name that gains ".gif"
-// here is another file, so ask about that one.
-bool MayWrite(HWND window, const std::wstring& target, bool renamed) {
-    if (!renamed || GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES) {
+// Asked here, about the file that will be written.
+bool MayWrite(HWND window, const std::wstring& target) {
+    if (GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES) {
         return true;
     }
     std::string text = AnsiFromWide(target) + " already exists.\nDo you want to replace it?";
@@ -224,19 +224,25 @@ gp::Status ReduceColours(gp::GpBitmap* source, GdiplusBitmap& indexed) {
     return gpx::GdipSetImagePalette(indexed.bitmap, palette);
 }
 
-// Encodes beside the target and then moves over it, so a failure leaves no
-// partial file and an older file of that name stays as it was.
-void WriteGif(HWND window, const std::wstring& target, GdiplusBitmap& picture,
-              const CLSID& encoder) {
-    std::wstring temporary = TemporaryNameBeside(target);
-    DWORD error = temporary.empty() ? GetLastError() : ERROR_SUCCESS;
-    if (error == ERROR_SUCCESS && temporary.empty()) {
-        error = ERROR_CANNOT_MAKE;
+// Releases a COM interface on every path.
+template <typename Interface> struct ComReference {
+    ComReference() = default;
+    ~ComReference() {
+        if (object != nullptr) {
+            object->Release();
+        }
     }
-    if (error != ERROR_SUCCESS) {
-        ShowNotSaved(window, target,
-                     "Its folder cannot be written: " + SystemErrorText(error) + ".");
-        return;
+    ComReference(const ComReference&) = delete;
+    ComReference& operator=(const ComReference&) = delete;
+    Interface* object = nullptr;
+};
+
+// The encoded picture, or empty with a reason.
+std::string EncodeGif(gp::GpBitmap* picture, const CLSID& encoder, std::string& failure) {
+    ComReference<IStream> stream;
+    if (CreateStreamOnHGlobal(nullptr, TRUE, &stream.object) != S_OK) {
+        failure = "There is not enough memory to encode the GIF.";
+        return std::string();
     }
     ULONG quality = 100;
     gp::EncoderParameters parameters = {};
@@ -245,18 +251,37 @@ void WriteGif(HWND window, const std::wstring& target, GdiplusBitmap& picture,
     parameters.Parameter[0].NumberOfValues = 1;
     parameters.Parameter[0].Type = gp::EncoderParameterValueTypeLong;
     parameters.Parameter[0].Value = &quality;
-    gp::Status status =
-        gpx::GdipSaveImageToFile(picture.bitmap, temporary.c_str(), &encoder, &parameters);
-    if (status != gp::Ok) {
-        DeleteFileW(temporary.c_str());
-        ShowNotSaved(window, target,
-                     "The GIF could not be written " + StatusText(status) +
-                         ". Check that the disk has room and the name is allowed there.");
+    gp::Status status = gpx::GdipSaveImageToStream(picture, stream.object, &encoder, &parameters);
+    STATSTG size = {};
+    HGLOBAL memory = nullptr;
+    if (status != gp::Ok || stream.object->Stat(&size, STATFLAG_NONAME) != S_OK ||
+        GetHGlobalFromStream(stream.object, &memory) != S_OK) {
+        failure = "The GIF could not be encoded " + StatusText(status) + ".";
+        return std::string();
+    }
+    const void* bytes = GlobalLock(memory);
+    if (bytes == nullptr || size.cbSize.QuadPart > GlobalSize(memory)) {
+        failure = "The encoded GIF could not be read back.";
+        return std::string();
+    }
+    std::string gif(static_cast<const char*>(bytes), static_cast<size_t>(size.cbSize.QuadPart));
+    GlobalUnlock(memory);
+    return gif;
+}
+
+// Written beside the target and then moved over it, so a failure leaves no
+// partial file and an older file of that name stays as it was.
+void WriteGif(HWND window, const std::wstring& target, GdiplusBitmap& picture,
+              const CLSID& encoder) {
+    std::string failure;
+    std::string gif = EncodeGif(picture.bitmap, encoder, failure);
+    if (gif.empty()) {
+        ShowNotSaved(window, target, failure);
         return;
     }
-    FileWriteResult moved = MoveTemporaryOver(temporary, target);
-    if (!moved.ok) {
-        ShowNotSaved(window, target, moved.reason + ".");
+    FileWriteResult written = WriteFileReplacing(target, gif);
+    if (!written.ok) {
+        ShowNotSaved(window, target, written.reason + ".");
     }
 }
 
@@ -268,11 +293,10 @@ void SaveFormImageCommand(HWND window) {
         return;
     }
     std::wstring target = name;
-    bool renamed = !EndsWithGif(target);
-    if (renamed) {
+    if (!EndsWithGif(target)) {
         target += L".gif";
     }
-    if (!MayWrite(window, target, renamed)) {
+    if (!MayWrite(window, target)) {
         return;
     }
     // Paint away what the dialog covered before copying the screen.

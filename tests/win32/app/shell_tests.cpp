@@ -153,11 +153,12 @@ TEST_F(ShellTest, OverlongCurrentFolderWarnsAndCreatesNoFolders) {
         ASSERT_TRUE(CreateDirectoryA(deep.c_str(), nullptr)) << deep;
     }
     ASSERT_TRUE(SetCurrentDirectoryA(deep.c_str()));
-    std::string text;
-    DialogDriver driver([&text] { text = AnswerMessageBox("Pallimor v0.04"); });
-    StartProgram();
-    driver.Join();
-    EXPECT_NE(text.find("too long"), std::string::npos) << text;
+    std::vector<std::string> told = StartProgramAnswering();
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_NE(told[0].find("too long"), std::string::npos) << told[0];
+    EXPECT_NE(told[1].find("\"Default.defs\" could not be opened in the folder\n\n" + deep),
+              std::string::npos)
+        << told[1];
     EXPECT_STREQ(appState.BaseFolder, "");
     EXPECT_STREQ(appState.CompletedFolder, "");
     EXPECT_FALSE(FileExists(deep + "\\Templates"));

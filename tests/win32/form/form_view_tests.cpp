@@ -6,6 +6,7 @@
 
 #include "app/app_state_win32.h"
 #include "app/main_window_win32.h"
+#include "app/text_win32.h"
 #include "form/definitions.h"
 #include "form/field_font_win32.h"
 #include "form/form_image_win32.h"
@@ -134,14 +135,46 @@ TEST_F(FormViewTest, StartUpBuildsTheDefaultFormAndWorkspace) {
     EXPECT_NE(GetMenu(appState.mainWindow), nullptr);
 }
 
-TEST_F(FormViewTest, MissingDefaultDefinitionsGivesAnEmptyFormWithStatusBox) {
+TEST_F(FormViewTest, MissingDefaultDefinitionsIsToldAndGivesAnEmptyFormWithStatusBox) {
     DeleteFileA("Default.defs");
-    StartProgram();
+    std::vector<std::string> told = StartProgramAnswering();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("\"Default.defs\" could not be opened in the folder\n\n" +
+                           workspace.path + "\n"),
+              std::string::npos)
+        << told[0];
     EXPECT_EQ(appState.fieldCount, 0);
     EXPECT_NE(appState.StatusBox, nullptr);
     EXPECT_TRUE(IsWindow(appState.StatusBox));
     EXPECT_EQ(appState.formImage.bitmap, nullptr);
     EXPECT_STREQ(appState.currentTemplatePath, "Default.defs");
+    StopProgram();
+
+    // A folder of that name cannot be read either, and is told as such.
+    ASSERT_TRUE(CreateDirectoryA("Default.defs", nullptr));
+    told = StartProgramAnswering();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("It is a folder, not a file"), std::string::npos) << told[0];
+    EXPECT_EQ(appState.fieldCount, 0);
+}
+
+TEST_F(FormViewTest, UnreadableDefinitionsAfterTheDialogIsTold) {
+    StartProgram();
+    const std::string path = workspace.File("Templates\\Short_note.defs");
+    // Held open without sharing: the dialog still lists it, but it cannot be read.
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE) << GetLastError() << " " << path;
+    std::vector<std::string> told = RunCommandAnswering(
+        CMD_OPEN_TEMPLATE, [path] { AnswerFileDialog("SELECT MESSAGE FORMS DEFINITION FILE", path); },
+        {"Pallimor v0.04"});
+    CloseHandle(held);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("\"" + path + "\" could not be opened in the folder\n\n" +
+                           workspace.File("Templates") + "\n"),
+              std::string::npos)
+        << told[0];
+    EXPECT_EQ(appState.fieldCount, 0);
+    EXPECT_STREQ(appState.currentTemplatePath, path.c_str());
 }
 
 TEST_F(FormViewTest, ExistingFoldersChangeNothing) {
@@ -274,30 +307,41 @@ TEST_F(FormViewTest, DefinitionsLongerThanTheReadLimitAreBuiltWithOneWarning) {
     EXPECT_EQ(appState.formImage.width, 300);
 }
 
-TEST_F(FormViewTest, UnusablePicturesGiveAnEmptyImageWithoutAMessage) {
+TEST_F(FormViewTest, UnusablePicturesGiveAnEmptyImageAndSaySo) {
     std::string longName(300, 'p');
     struct Case {
         const char* file;
         std::string picture;
         std::string content;
+        std::string told;
     } cases[] = {
-        {"missing.defs", "nowhere.png", ""},
-        {"text.defs", "text.gif", "this is not a picture\r\n"},
-        {"empty.defs", "empty.png", ""},
-        {"long.defs", longName + ".bmp", ""},
+        {"missing.defs", "nowhere.png", "", SystemErrorText(ERROR_FILE_NOT_FOUND)},
+        {"text.defs", "text.gif", "this is not a picture\r\n", "not a picture this system can read"},
+        {"empty.defs", "empty.png", "", "not a picture this system can read"},
+        {"long.defs", longName + ".bmp", "", "longer than a path may be"},
+        {"device.defs", "COM1.png", "", "the name of a device"},
     };
     StartProgram();
     for (const Case& c : cases) {
         if (!c.content.empty() || std::string(c.file) == "empty.defs") {
             WriteFileBytes(workspace.File("Templates\\" + c.picture), c.content);
         }
-        WriteFileBytes(workspace.File(std::string("Templates\\") + c.file),
-                       DefinitionsFor(c.picture, 2));
-        OpenTemplate(workspace.File(std::string("Templates\\") + c.file));
+        const std::string definitions = workspace.File(std::string("Templates\\") + c.file);
+        WriteFileBytes(definitions, DefinitionsFor(c.picture, 2));
+        std::vector<std::string> told = RunCommandAnswering(
+            CMD_OPEN_TEMPLATE,
+            [definitions] { AnswerFileDialog("SELECT MESSAGE FORMS DEFINITION FILE", definitions); },
+            {"Pallimor v0.04"});
         EXPECT_EQ(appState.formImage.bitmap, nullptr) << c.file;
         EXPECT_EQ(appState.formImage.width, 0) << c.file;
         EXPECT_EQ(appState.fieldCount, 2) << c.file;
-        EXPECT_EQ(FindOwnWindow(std::string("Pallimor v0.04")), nullptr) << c.file;
+        ASSERT_EQ(told.size(), 1u) << c.file;
+        EXPECT_NE(told[0].find(c.told), std::string::npos) << told[0];
+        EXPECT_NE(told[0].find("\"" + c.picture + "\""), std::string::npos) << told[0];
+        EXPECT_NE(told[0].find(definitions), std::string::npos) << told[0];
+        EXPECT_NE(told[0].find("looked for in the folder\n\n" + workspace.File("Templates") + "\n"),
+                  std::string::npos)
+            << told[0];
     }
 }
 

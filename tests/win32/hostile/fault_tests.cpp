@@ -279,8 +279,12 @@ TEST_F(FaultTest, FullDiskWhileSavingAGifKeepsTheEarlierFile) {
     ASSERT_TRUE(FillDisk(completed + "\\filler"));
 
     FillFields("text that makes the picture larger than nothing");
-    std::vector<std::string> shown = RunCommandAnswering(
-        CMD_SAVE_FORM_IMAGE, SaveAnswer(GIF_DIALOG, completed + "\\form.gif"), {"Failed"});
+    // The program asks itself whether to replace the file it will write.
+    auto replace = [&completed] {
+        SaveAnswer(GIF_DIALOG, completed + "\\form.gif")();
+        AnswerQuestion(IDYES);
+    };
+    std::vector<std::string> shown = RunCommandAnswering(CMD_SAVE_FORM_IMAGE, replace, {"Failed"});
 
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_TRUE(Contains(shown[0], completed + "\\form.gif")) << shown[0];
@@ -290,8 +294,7 @@ TEST_F(FaultTest, FullDiskWhileSavingAGifKeepsTheEarlierFile) {
     EXPECT_EQ(appState.captureWindow, nullptr);
 
     DeleteFileA((completed + "\\filler").c_str());
-    shown = RunCommandAnswering(CMD_SAVE_FORM_IMAGE,
-                                SaveAnswer(GIF_DIALOG, completed + "\\form.gif"), {"Failed"});
+    shown = RunCommandAnswering(CMD_SAVE_FORM_IMAGE, replace, {"Failed"});
     EXPECT_TRUE(shown.empty()) << shown.front();
     EXPECT_EQ(ReadFileBytes(completed + "\\form.gif").substr(0, 6), "GIF89a");
     EXPECT_EQ(FilesIn(completed), std::vector<std::string>{"form.gif"});

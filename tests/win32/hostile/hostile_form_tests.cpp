@@ -7,6 +7,7 @@
 
 #include "app/app_state_win32.h"
 #include "form/definitions.h"
+#include "form/file_names.h"
 #include "form/text_reading.h"
 #include "hostile_support.h"
 #include "resources/resource_ids.h"
@@ -79,8 +80,11 @@ TEST_F(HostileFormTest, BrokenDefinitionsBuildWhatTheyHoldAndHarmNothing) {
         std::vector<std::string> warnings = OpenTemplate(path);
         DWORD took = GetTickCount() - start;
 
-        // Only a form with more groups than it can hold says so.
-        EXPECT_EQ(warnings.size(), expected.fieldsCut ? 1u : 0u) << c.label;
+        // A form with more groups than it can hold says so, and so does one whose picture
+        // cannot be shown.
+        size_t problems = (expected.fieldsCut ? 1u : 0u) +
+                          (expected.imageName == "general_message.png" ? 0u : 1u);
+        EXPECT_EQ(warnings.size(), problems) << c.label;
         EXPECT_LT(took, 30000u) << c.label;
         EXPECT_EQ(appState.fieldCount, static_cast<int>(expected.fields.size())) << c.label;
         EXPECT_LE(appState.fieldCount, MAX_FIELDS) << c.label;
@@ -139,26 +143,36 @@ TEST_F(HostileFormTest, UndecodablePicturesGiveAnEmptyFormAndTheProgramGoesOn) {
     // GDI+ may show the part of a cut PNG it could decode; Wine's refuses it.
     const std::string partlyDecodable = "cut.png";
     ASSERT_GT(realPng.size(), 1000u);
+    const char* unreadable = "not a picture this system can read";
+    const char* tooLarge = "larger than a form can hold";
     struct Case {
         const char* label;
         const char* name;
         std::string bytes;
+        const char* told;
     } cases[] = {
-        {"truncated PNG", "cut.png", realPng.substr(0, realPng.size() / 2)},
-        {"PNG cut inside its header", "header.png", realPng.substr(0, 20)},
-        {"text file named .gif", "text.gif", "GIF89a? no, this is text\r\n"},
-        {"0-byte file", "empty.png", ""},
-        {"60000 x 60000 PNG", "huge.png", PngBytes(60000, 60000, EmptyZlibStream())},
-        {"60000 x 60000 PNG of noise", "noise.png", PngBytes(60000, 60000, RandomBytes(9, 4096))},
-        {"random bytes named .bmp", "random.bmp", RandomBytes(4, 4096)},
+        {"truncated PNG", "cut.png", realPng.substr(0, realPng.size() / 2), unreadable},
+        {"PNG cut inside its header", "header.png", realPng.substr(0, 20), unreadable},
+        {"text file named .gif", "text.gif", "GIF89a? no, this is text\r\n", unreadable},
+        {"0-byte file", "empty.png", "", unreadable},
+        {"60000 x 60000 PNG", "huge.png", PngBytes(60000, 60000, EmptyZlibStream()), tooLarge},
+        {"30000 x 30000 PNG of noise", "noise.png", PngBytes(30000, 30000, RandomBytes(9, 150000)),
+         tooLarge},
+        {"12000 x 12000 PNG", "big.png", PngBytes(12000, 12000, RandomBytes(10, 4096)), tooLarge},
+        {"random bytes named .bmp", "random.bmp", RandomBytes(4, 4096), unreadable},
         // Decoded at once, but no bitmap can be had at the size they claim.
-        {"metafile 60000 pixels square", "large.emf", EnhancedMetafile(60000)},
-        {"metafile 2 million pixels square", "vast.emf", EnhancedMetafile(2000000)},
+        {"metafile 60000 pixels square", "large.emf", EnhancedMetafile(60000), tooLarge},
+        {"metafile 2 million pixels square", "vast.emf", EnhancedMetafile(2000000), tooLarge},
+        // A serial port blocks whoever opens it: never opened.
+        {"picture named after a device", "COM1", "", "the name of a device"},
+        {"picture named after a device, with an extension", "aux.png", "", "the name of a device"},
     };
     for (const Case& c : cases) {
         std::string picture = workspace.File(std::string("Templates\\") + c.name);
         std::string definitions = workspace.File("Templates\\picture.defs");
-        ASSERT_TRUE(WriteFileBytes(picture, c.bytes));
+        if (!IsDeviceName(c.name)) {
+            ASSERT_TRUE(WriteFileBytes(picture, c.bytes));
+        }
         WriteFileBytes(definitions, std::string(c.name) + ",10,10,200,18,10,40,200,18,0,0,0,0\r\n");
         size_t before = WorkingSetBytes();
 
@@ -167,16 +181,22 @@ TEST_F(HostileFormTest, UndecodablePicturesGiveAnEmptyFormAndTheProgramGoesOn) {
         DWORD took = GetTickCount() - start;
 
         size_t after = WorkingSetBytes();
-        EXPECT_TRUE(warnings.empty()) << c.label;
         EXPECT_LT(took, 30000u) << c.label;
         if (c.name != partlyDecodable || appState.formImage.bitmap == nullptr) {
             EXPECT_EQ(appState.formImage.bitmap, nullptr) << c.label;
             EXPECT_EQ(appState.formImage.width, 0) << c.label;
+            ASSERT_EQ(warnings.size(), 1u) << c.label;
+            EXPECT_NE(warnings[0].find(c.told), std::string::npos) << c.label << ": " << warnings[0];
+            EXPECT_NE(warnings[0].find(std::string("\"") + c.name + "\""), std::string::npos)
+                << warnings[0];
         }
         EXPECT_EQ(appState.fieldCount, 2) << c.label;
-        EXPECT_LT(after, before + 256u * 1024 * 1024)
+        // Refused by their size before anything large is allocated.
+        EXPECT_LT(after, before + 64u * 1024 * 1024)
             << c.label << ": " << before << " -> " << after;
-        EXPECT_EQ(ReadFileBytes(picture), c.bytes) << c.label << ": the picture was changed";
+        if (!IsDeviceName(c.name)) {
+            EXPECT_EQ(ReadFileBytes(picture), c.bytes) << c.label << ": the picture was changed";
+        }
         ExpectFormStillWorks(c.label);
     }
     // The same kind of metafile at a size that fits loads: the large ones failed for their size.

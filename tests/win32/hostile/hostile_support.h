@@ -79,62 +79,6 @@ inline std::string RandomBytes(uint32_t seed, size_t count) {
     return bytes;
 }
 
-constexpr DWORD COMMAND_LIMIT_MS = 60000;
-
-inline BOOL CALLBACK CloseOwnDialog(HWND window, LPARAM) {
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    char className[16] = {};
-    GetClassNameA(window, className, sizeof className);
-    if (process == GetCurrentProcessId() && IsWindowVisible(window) &&
-        lstrcmpA(className, "#32770") == 0) {
-        PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
-        PostMessageA(window, WM_CLOSE, 0, 0);
-    }
-    return TRUE;
-}
-
-inline void CloseOwnDialogs() {
-    EnumWindows(CloseOwnDialog, 0);
-}
-
-// Runs a menu command while a helper thread does `answerDialog` (may be
-// empty) and then presses OK on every message box titled one of `titles`
-// until the command returns. The boxes' texts come back in the order shown.
-inline std::vector<std::string> RunCommandAnswering(int command, std::function<void()> answerDialog,
-                                                    const std::vector<std::string>& titles) {
-    std::atomic<bool> done{false};
-    std::mutex lock;
-    std::vector<std::string> texts;
-    DialogDriver driver([&] {
-        if (answerDialog) {
-            answerDialog();
-        }
-        DWORD start = GetTickCount();
-        while (!done) {
-            if (GetTickCount() - start > COMMAND_LIMIT_MS) {
-                // Nobody will answer what is left open: close it so the test fails, not hangs.
-                texts.push_back("<command still running after " +
-                                std::to_string(COMMAND_LIMIT_MS / 1000) + " s>");
-                CloseOwnDialogs();
-                start = GetTickCount();
-            }
-            for (const std::string& title : titles) {
-                if (FindOwnWindow(title) != nullptr) {
-                    std::string text = AnswerMessageBox(title, 2000);
-                    std::lock_guard<std::mutex> hold(lock);
-                    texts.push_back(text);
-                }
-            }
-            Sleep(20);
-        }
-    });
-    RunCommand(command);
-    done = true;
-    driver.Join();
-    return texts;
-}
-
 inline size_t WorkingSetBytes() {
     PROCESS_MEMORY_COUNTERS counters = {};
     counters.cb = sizeof counters;

@@ -194,24 +194,6 @@ bool RunUnixCommand(const std::string& command, const std::string& workFolderUni
 
 namespace {
 
-struct QuestionSearch {
-    HWND found;
-};
-
-BOOL CALLBACK MatchQuestion(HWND window, LPARAM data) {
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    char className[16] = {};
-    GetClassNameA(window, className, sizeof className);
-    if (process == GetCurrentProcessId() && IsWindowVisible(window) &&
-        std::strcmp(className, "#32770") == 0 && GetDlgItem(window, IDYES) != nullptr &&
-        GetDlgItem(window, IDNO) != nullptr) {
-        reinterpret_cast<QuestionSearch*>(data)->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 struct OpenDialogs {
     std::vector<HWND> windows;
 };
@@ -229,28 +211,6 @@ BOOL CALLBACK CollectOwnDialog(HWND window, LPARAM data) {
 }
 
 } // namespace
-
-std::string AnswerQuestion(int button, int timeoutMs) {
-    DWORD start = GetTickCount();
-    QuestionSearch search = {nullptr};
-    while (search.found == nullptr) {
-        EnumWindows(MatchQuestion, reinterpret_cast<LPARAM>(&search));
-        if (search.found == nullptr) {
-            if (static_cast<int>(GetTickCount() - start) > timeoutMs) {
-                return "<no question box>";
-            }
-            Sleep(20);
-        }
-    }
-    Sleep(50);
-    std::string text = ControlText(search.found) + ": ";
-    for (const std::string& part : ChildTexts(search.found)) {
-        text += part;
-    }
-    PressButton(search.found, button);
-    WaitUntilGone(search.found, 5000);
-    return text;
-}
 
 struct HangGuard::State {
     std::atomic<bool> stop{false};

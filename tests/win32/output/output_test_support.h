@@ -34,10 +34,6 @@ std::string UnixPath(const std::string& windowsPath);
 bool RunUnixCommand(const std::string& command, const std::string& workFolderUnix, int timeoutMs,
                     std::string* log);
 
-// Waits for a Yes/No box of this process (whatever its caption), presses `button`
-// (IDYES or IDNO) and returns its caption and text.
-std::string AnswerQuestion(int button, int timeoutMs = 15000);
-
 // Closes any dialog of this process left open longer than the drivers wait, so a
 // missed dialog fails the test instead of hanging it; records what it closed.
 class HangGuard {

@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "app/app_state_win32.h"
 #include "app/main_window_win32.h"
 #include "app/text_win32.h"
+#include "version.h"
 
 std::string SourcePath(const std::string& relative) {
     // The tests run under Wine, where drive Z: is the Unix root.
@@ -254,7 +256,47 @@ BOOL CALLBACK CollectChildText(HWND window, LPARAM data) {
     return TRUE;
 }
 
+struct QuestionSearch {
+    HWND found;
+};
+
+BOOL CALLBACK MatchQuestion(HWND window, LPARAM data) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    char className[16] = {};
+    GetClassNameA(window, className, sizeof className);
+    if (process == GetCurrentProcessId() && IsWindowVisible(window) &&
+        std::strcmp(className, "#32770") == 0 && GetDlgItem(window, IDYES) != nullptr &&
+        GetDlgItem(window, IDNO) != nullptr) {
+        reinterpret_cast<QuestionSearch*>(data)->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 } // namespace
+
+std::string AnswerQuestion(int button, int timeoutMs) {
+    DWORD start = GetTickCount();
+    QuestionSearch search = {nullptr};
+    while (search.found == nullptr) {
+        EnumWindows(MatchQuestion, reinterpret_cast<LPARAM>(&search));
+        if (search.found == nullptr) {
+            if (static_cast<int>(GetTickCount() - start) > timeoutMs) {
+                return "<no question box>";
+            }
+            Sleep(20);
+        }
+    }
+    Sleep(50);
+    std::string text = ControlText(search.found) + ": ";
+    for (const std::string& part : ChildTexts(search.found)) {
+        text += part;
+    }
+    PressButton(search.found, button);
+    WaitUntilGone(search.found, 5000);
+    return text;
+}
 
 HWND FindOwnWindow(const std::string& title, const char* windowClass) {
     FindRequest request = {&title, windowClass, nullptr};
@@ -389,4 +431,70 @@ POINT PositionInParent(HWND window) {
     POINT p = {r.left, r.top};
     ScreenToClient(GetParent(window), &p);
     return p;
+}
+
+std::vector<std::string> DoAnswering(const std::function<void()>& work,
+                                     const std::function<void()>& answerDialog,
+                                     const std::vector<std::string>& titles) {
+    std::atomic<bool> done{false};
+    std::mutex lock;
+    std::vector<std::string> texts;
+    DialogDriver driver([&] {
+        if (answerDialog) {
+            answerDialog();
+        }
+        DWORD start = GetTickCount();
+        while (!done) {
+            if (GetTickCount() - start > ANSWERING_LIMIT_MS) {
+                // Nobody will answer what is left open: close it so the test fails, not hangs.
+                std::lock_guard<std::mutex> hold(lock);
+                texts.push_back("<still running after " + std::to_string(ANSWERING_LIMIT_MS / 1000) +
+                                " s>");
+                CloseOwnDialogs();
+                start = GetTickCount();
+            }
+            for (const std::string& title : titles) {
+                if (FindOwnWindow(title) != nullptr) {
+                    std::string text = AnswerMessageBox(title, 2000);
+                    std::lock_guard<std::mutex> hold(lock);
+                    texts.push_back(text);
+                }
+            }
+            Sleep(20);
+        }
+    });
+    work();
+    done = true;
+    driver.Join();
+    return texts;
+}
+
+std::vector<std::string> RunCommandAnswering(int command, std::function<void()> answerDialog,
+                                             const std::vector<std::string>& titles) {
+    return DoAnswering([command] { RunCommand(command); }, answerDialog, titles);
+}
+
+std::vector<std::string> StartProgramAnswering() {
+    return DoAnswering([] { StartProgram(); }, nullptr, {PALLIMOR_TITLE});
+}
+
+namespace {
+
+BOOL CALLBACK CloseOwnDialog(HWND window, LPARAM) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    char className[16] = {};
+    GetClassNameA(window, className, sizeof className);
+    if (process == GetCurrentProcessId() && IsWindowVisible(window) &&
+        lstrcmpA(className, "#32770") == 0) {
+        PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    }
+    return TRUE;
+}
+
+} // namespace
+
+void CloseOwnDialogs() {
+    EnumWindows(CloseOwnDialog, 0);
 }

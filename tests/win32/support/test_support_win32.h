@@ -71,6 +71,26 @@ std::string AnswerMessageBox(const std::string& title, int timeoutMs = 15000);
 // Sends a menu command to the main window (as a menu click does).
 void RunCommand(int command);
 
+// Waits for a Yes/No box of this process (whatever its caption), presses `button`
+// (IDYES or IDNO) and returns its caption and text.
+std::string AnswerQuestion(int button, int timeoutMs = 15000);
+
+constexpr DWORD ANSWERING_LIMIT_MS = 60000;
+
+// Runs `work` while a helper thread does `answerDialog` (may be empty) and then
+// presses OK on every message box titled one of `titles` until the work is
+// done. The boxes' texts come back in the order shown.
+std::vector<std::string> DoAnswering(const std::function<void()>& work,
+                                     const std::function<void()>& answerDialog,
+                                     const std::vector<std::string>& titles);
+std::vector<std::string> RunCommandAnswering(int command, std::function<void()> answerDialog,
+                                             const std::vector<std::string>& titles);
+// Starts the program, answering the boxes it shows at start-up (titled with the program's name).
+std::vector<std::string> StartProgramAnswering();
+
+// Cancels and closes every dialog of this process.
+void CloseOwnDialogs();
+
 bool IsDeletedGdiObject(HGDIOBJ object);
 SIZE WindowSize(HWND window);
 POINT PositionInParent(HWND window);

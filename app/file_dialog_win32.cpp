@@ -1,0 +1,58 @@
+#include "app/file_dialog_win32.h"
+
+#include <commdlg.h>
+
+#include <vector>
+
+#include "form/file_names.h"
+
+std::string DialogStartFolder(const char* initialFolder) {
+    if (initialFolder != nullptr && initialFolder[0] != '\0') {
+        DWORD attributes = GetFileAttributesA(initialFolder);
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            return initialFolder;
+        }
+    }
+    DWORD size = GetCurrentDirectoryA(0, nullptr);
+    std::vector<char> current(size + 1, '\0');
+    DWORD length = GetCurrentDirectoryA(size + 1, current.data());
+    return length > 0 && length <= size ? std::string(current.data(), length) : std::string();
+}
+
+bool FileDialogCanOpenIn(HWND owner, const char* command, const char* initialFolder) {
+    std::string folder = DialogStartFolder(initialFolder);
+    if (FolderFitsFileDialog(folder.size())) {
+        return true;
+    }
+    std::string text = "\"" + std::string(command) + "\" cannot work in this folder:\n\n" + folder +
+                       "\n\nIts path is " + std::to_string(folder.size()) +
+                       " characters long and leaves no room for a file name in it (a path may "
+                       "hold at most " +
+                       std::to_string(FILE_PATH_LIMIT) +
+                       " characters).\n\nStart Pallimor from a folder with a shorter path.";
+    MessageBoxA(owner, text.c_str(), command, MB_OK | MB_ICONWARNING);
+    return false;
+}
+
+bool ReportFileDialogFailure(HWND owner, const char* command) {
+    DWORD error = CommDlgExtendedError();
+    if (error == 0) {
+        return false;
+    }
+    std::string text;
+    if (error == FNERR_BUFFERTOOSMALL) {
+        text = "The chosen name is too long: with its folder it does not fit the " +
+               std::to_string(FILE_PATH_LIMIT) +
+               " characters a path may hold.\n\nChoose a shorter name, or a folder with a "
+               "shorter path.";
+    } else if (error == FNERR_INVALIDFILENAME) {
+        text = "The chosen file name is not valid.\n\nChoose another name.";
+    } else {
+        char code[16] = {};
+        wsprintfA(code, "0x%04lX", static_cast<unsigned long>(error));
+        text = std::string("The file dialog failed (error ") + code + ").";
+    }
+    text += "\n\nNothing was opened or saved.";
+    MessageBoxA(owner, text.c_str(), command, MB_OK | MB_ICONWARNING);
+    return true;
+}
