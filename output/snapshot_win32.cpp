@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/app_state_win32.h"
+#include "app/file_dialog_win32.h"
 #include "app/safe_file_win32.h"
 #include "app/text_win32.h"
 #include "output/gdi_holders_win32.h"
@@ -26,6 +27,7 @@ constexpr DWORD GIF_NAME_CHARS = 260;
 // Room for ".gif" behind a name of full length.
 constexpr size_t GIF_NAME_BUFFER = GIF_NAME_CHARS + 4;
 constexpr const char* FAILED_CAPTION = "Failed";
+constexpr const char* SAVE_CAPTION = "Save entire message form";
 
 // {1d5be4b5-fa4a-452d-9cdd-5db35105e7eb}
 const GUID QUALITY_PARAMETER = {
@@ -118,7 +120,7 @@ bool MayWrite(HWND window, const std::wstring& target) {
         return true;
     }
     std::string text = AnsiFromWide(target) + " already exists.\nDo you want to replace it?";
-    return MessageBoxA(window, text.c_str(), "Save entire message form",
+    return MessageBoxA(window, text.c_str(), SAVE_CAPTION,
                        MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
@@ -180,6 +182,8 @@ gp::Status ReduceColours(gp::GpBitmap* source, GdiplusBitmap& indexed) {
     UINT height = 0;
     gpx::GdipGetImageWidth(source, &width);
     gpx::GdipGetImageHeight(source, &height);
+    // Allocated before the lock, so running out of memory leaves nothing locked.
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
     gp::GpRect all(0, 0, static_cast<INT>(width), static_cast<INT>(height));
     gp::BitmapData data = {};
     gp::Status status =
@@ -187,7 +191,6 @@ gp::Status ReduceColours(gp::GpBitmap* source, GdiplusBitmap& indexed) {
     if (status != gp::Ok) {
         return status;
     }
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
     for (UINT y = 0; y < height; ++y) {
         const auto* row =
             static_cast<const unsigned char*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride;
@@ -288,8 +291,12 @@ void WriteGif(HWND window, const std::wstring& target, GdiplusBitmap& picture,
 } // namespace
 
 void SaveFormImageCommand(HWND window) {
+    if (!FileDialogCanOpenIn(window, SAVE_CAPTION, appState.CompletedFolder)) {
+        return;
+    }
     wchar_t name[GIF_NAME_BUFFER] = {};
     if (!AskGifName(name)) {
+        ReportFileDialogFailure(window, SAVE_CAPTION);
         return;
     }
     std::wstring target = name;

@@ -1,11 +1,13 @@
 // The shell: window class and window, menu 501, dispatch, Help, About, workspace folders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/app_state_win32.h"
 #include "app/main_window_win32.h"
+#include "app/text_win32.h"
 #include "resources/resource_ids.h"
 #include "test_support_win32.h"
 
@@ -165,6 +167,124 @@ TEST_F(ShellTest, OverlongCurrentFolderWarnsAndCreatesNoFolders) {
     EXPECT_FALSE(FileExists(deep + "\\Completed messages"));
     EXPECT_NE(appState.StatusBox, nullptr);
     SetCurrentDirectoryA(workspace.path.c_str());
+}
+
+// A folder of exactly `length` characters inside `parent`, made of nested folders.
+std::string DeepFolder(const std::string& parent, size_t length, char letter) {
+    std::string deep = parent;
+    while (deep.size() < length) {
+        size_t part = std::min<size_t>(60, length - deep.size() - 1);
+        if (length - deep.size() - 1 - part == 1) {
+            --part; // leave no one-character gap that a backslash alone would fill
+        }
+        deep += "\\" + std::string(part, letter);
+        EXPECT_TRUE(CreateDirectoryA(deep.c_str(), nullptr)) << deep;
+    }
+    EXPECT_EQ(deep.size(), length);
+    return deep;
+}
+
+// Every start folder the start-up accepts: the two saves work, or are refused
+// with a message that start-up announced; no dialog is handed a folder it
+// cannot hold, so nothing ends the program.
+TEST_F(ShellTest, DeepStartFoldersSaveOrSaySoNeverCrash) {
+    TestWorkspace workspace(false);
+    const char* saveMessage = "Save message text to send";
+    const char* saveGif = "Save entire message form";
+    char letter = 'a';
+    for (size_t length = 225; length <= 241; ++length, ++letter) {
+        std::string deep = DeepFolder(workspace.path, length, letter);
+        WriteFileBytes(deep + "\\Default.defs", "");
+        ASSERT_TRUE(SetCurrentDirectoryA(deep.c_str()));
+        std::vector<std::string> startUp = StartProgramAnswering();
+        std::string announced;
+        for (const std::string& text : startUp) {
+            announced += text;
+        }
+
+        std::vector<std::string> told = RunCommandAnswering(
+            CMD_SAVE_MESSAGE_TEXT, [] { AnswerFileDialog("Save file", "m1"); }, {saveMessage});
+        bool saved = FileExists(deep + "\\Outgoing\\m1.plr");
+        if (length <= 240) {
+            EXPECT_NE(saved, told.size() == 1) << length;
+            EXPECT_EQ(saved, announced.find(saveMessage) == std::string::npos) << length;
+        }
+        if (!told.empty()) {
+            EXPECT_NE(told[0].find("cannot work in this folder"), std::string::npos) << told[0];
+        }
+
+        told = RunCommandAnswering(CMD_SAVE_FORM_IMAGE, [] { AnswerFileDialog("Save As", "g1"); },
+                                   {saveGif, "Failed"});
+        saved = FileExists(deep + "\\Completed messages\\g1.gif");
+        if (length <= 240) {
+            EXPECT_NE(saved, told.size() == 1) << length;
+            EXPECT_EQ(saved, announced.find(saveGif) == std::string::npos) << length;
+        }
+        if (!told.empty()) {
+            EXPECT_NE(told[0].find("cannot work in this folder"), std::string::npos) << told[0];
+        }
+        // The shallowest works throughout; from 238 characters on both are refused.
+        if (length == 225) {
+            EXPECT_TRUE(FileExists(deep + "\\Outgoing\\m1.plr"));
+            EXPECT_TRUE(FileExists(deep + "\\Completed messages\\g1.gif"));
+        }
+        if (length >= 238 && length <= 240) {
+            EXPECT_FALSE(FileExists(deep + "\\Outgoing\\m1.plr")) << length;
+            EXPECT_FALSE(FileExists(deep + "\\Completed messages\\g1.gif")) << length;
+        }
+        StopProgram();
+        SetCurrentDirectoryA(workspace.path.c_str());
+    }
+}
+
+TEST_F(ShellTest, FolderOutsideTheCodePageIsToldAndMakesNoFolders) {
+    TestWorkspace workspace(false);
+    const std::wstring folder =
+        WideFromAnsi(workspace.path) + L"\\\x0421\x0442\x0430\x043d\x0446\x0438\x044f";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    ASSERT_TRUE(SetCurrentDirectoryW(folder.c_str()));
+    std::vector<std::string> told = StartProgramAnswering();
+    ASSERT_GE(told.size(), 1u);
+    EXPECT_NE(told[0].find("code page"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("have not been made"), std::string::npos) << told[0];
+    EXPECT_STREQ(appState.BaseFolder, "");
+    EXPECT_STREQ(appState.TemplatesFolder, "");
+    for (const wchar_t* name : {L"Templates", L"Incoming", L"Outgoing", L"Completed messages"}) {
+        EXPECT_EQ(GetFileAttributesW((folder + L"\\" + name).c_str()), INVALID_FILE_ATTRIBUTES)
+            << AnsiFromWide(name);
+    }
+    StopProgram();
+    SetCurrentDirectoryA(workspace.path.c_str());
+
+    // A name of the code page itself keeps working.
+    std::string western = workspace.path + "\\Station \xE9";
+    ASSERT_TRUE(CreateDirectoryA(western.c_str(), nullptr));
+    ASSERT_TRUE(SetCurrentDirectoryA(western.c_str()));
+    WriteFileBytes("Default.defs", ReadFileBytes(SourcePath("resources/sample/Default.defs")));
+    CopyFileA(SourcePath("resources/sample/general_message.png").c_str(), "general_message.png",
+              FALSE);
+    told = StartProgramAnswering();
+    EXPECT_TRUE(told.empty()) << told.front();
+    EXPECT_EQ(std::string(appState.CompletedFolder), western + "\\Completed messages");
+    EXPECT_TRUE(FileExists(western + "\\Completed messages"));
+    EXPECT_EQ(appState.fieldCount, 12);
+    StopProgram();
+    SetCurrentDirectoryA(workspace.path.c_str());
+}
+
+TEST_F(ShellTest, WorkspaceFolderThatCannotBeMadeIsTold) {
+    TestWorkspace workspace;
+    DeleteFileA("Outgoing");
+    RemoveDirectoryA("Outgoing");
+    ASSERT_TRUE(WriteFileBytes("Outgoing", "a file in the way"));
+    std::vector<std::string> told = StartProgramAnswering();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("\"Outgoing\": a file of that name is in the way"), std::string::npos)
+        << told[0];
+    EXPECT_NE(told[0].find(workspace.path), std::string::npos) << told[0];
+    EXPECT_EQ(told[0].find("Templates"), std::string::npos) << told[0];
+    EXPECT_EQ(ReadFileBytes("Outgoing"), "a file in the way");
+    EXPECT_TRUE(FileExists(workspace.File("Completed messages")));
 }
 
 TEST_F(ShellTest, ClosingTheWindowEndsTheLoopWithCodeZero) {

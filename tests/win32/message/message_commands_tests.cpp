@@ -1,6 +1,7 @@
 // Sending and receiving messages through the real save and open dialogs.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "message/message_text.h"
 #include "resources/resource_ids.h"
 #include "test_support_win32.h"
+#include "version.h"
 
 namespace {
 
@@ -17,6 +19,7 @@ constexpr const char* RECEIVED_TITLE = "TEXT file to put onto message form";
 constexpr const char* DEFINITIONS_TITLE = "SELECT MESSAGE FORMS DEFINITION FILE";
 constexpr const char* SAVE_CAPTION = "Save message text to send";
 constexpr const char* OPEN_CAPTION = "Open received text file";
+constexpr const char* CLEAR_CAPTION = "Clear message form";
 
 // What a file dialog showed when the driver found it.
 struct DialogSeen {
@@ -116,31 +119,30 @@ enum class Answer { Open, Cancel };
 struct ReceiveSeen {
     DialogSeen received;
     DialogSeen definitions;
-    std::string message; // text of a message box shown at the end, when asked for
+    std::vector<std::string> messages; // every message box the command showed
+    std::string message;               // the first of them
 };
 
-// Opens a received file; answers the definitions dialog, then optionally a message box.
-ReceiveSeen Receive(const std::string& path, Answer definitions, bool expectMessage = false) {
+// Opens a received file; answers the definitions dialog and every message box.
+ReceiveSeen Receive(const std::string& path, Answer definitions) {
     ReceiveSeen seen;
-    DialogDriver driver([&seen, path, definitions, expectMessage] {
-        HWND dialog = WaitForOwnWindow(RECEIVED_TITLE);
-        seen.received = Inspect(dialog);
-        if (dialog == nullptr) {
-            return;
-        }
-        TypeFileNameAndConfirm(dialog, path);
-        HWND confirm = WaitForOwnWindow(DEFINITIONS_TITLE);
-        seen.definitions = Inspect(confirm);
-        if (confirm == nullptr) {
-            return;
-        }
-        PressButton(confirm, definitions == Answer::Open ? IDOK : IDCANCEL);
-        if (expectMessage) {
-            seen.message = AnswerMessageBox(OPEN_CAPTION);
-        }
-    });
-    RunCommand(CMD_OPEN_RECEIVED);
-    driver.Join();
+    seen.messages =
+        DoAnswering([] { RunCommand(CMD_OPEN_RECEIVED); },
+                    [&seen, path, definitions] {
+                        HWND dialog = WaitForOwnWindow(RECEIVED_TITLE);
+                        seen.received = Inspect(dialog);
+                        if (dialog == nullptr) {
+                            return;
+                        }
+                        TypeFileNameAndConfirm(dialog, path);
+                        HWND confirm = WaitForOwnWindow(DEFINITIONS_TITLE);
+                        seen.definitions = Inspect(confirm);
+                        if (confirm != nullptr) {
+                            PressButton(confirm, definitions == Answer::Open ? IDOK : IDCANCEL);
+                        }
+                    },
+                    {OPEN_CAPTION, PALLIMOR_TITLE});
+    seen.message = seen.messages.empty() ? std::string() : seen.messages[0];
     return seen;
 }
 
@@ -364,8 +366,10 @@ TEST_F(MessageCommandsTest, ReceivedTemplateNameIsReducedToItsBareName) {
     StartProgram();
     ReceiveSeen seen = Receive(workspace.File("Incoming\\steer.txt"), Answer::Cancel);
     EXPECT_EQ(seen.definitions.nameBox, "x.defs");
-    // Cancelled: the bare name is built from as it stands.
+    // Cancelled: the bare name is built from as it stands, and is not there.
     EXPECT_STREQ(appState.currentTemplatePath, "x.defs");
+    ASSERT_EQ(seen.messages.size(), 1u);
+    EXPECT_TRUE(Contains(seen.message, "\"x.defs\" could not be opened")) << seen.message;
     EXPECT_EQ(appState.fieldCount, 0);
     EXPECT_EQ(ControlText(appState.StatusBox), "steer.txt");
 }
@@ -375,10 +379,12 @@ TEST_F(MessageCommandsTest, TextsAreFittedToTheFields) {
         const char* file;
         std::string content;
         std::vector<std::string> shown;
+        const char* told; // empty: no message
     } cases[] = {
-        {"few.txt", "Short_note.defs`one`two`", {"one", "two", ""}},
-        {"many.txt", "Short_note.defs`1`2`3`4`5`", {"1", "2", "3"}},
-        {"none.txt", "Short_note.defs`", {"", "", ""}},
+        {"few.txt", "Short_note.defs`one`two`", {"one", "two", ""}, "holds 2 texts"},
+        {"many.txt", "Short_note.defs`1`2`3`4`5`", {"1", "2", "3"}, "holds 5 texts"},
+        {"none.txt", "Short_note.defs`", {"", "", ""}, "holds 0 texts"},
+        {"all.txt", "Short_note.defs`1`2`3`", {"1", "2", "3"}, ""},
     };
     StartProgram();
     for (const Case& c : cases) {
@@ -390,6 +396,13 @@ TEST_F(MessageCommandsTest, TextsAreFittedToTheFields) {
         ASSERT_EQ(appState.fieldCount, 3) << c.file;
         EXPECT_EQ(ShownTexts(), c.shown) << c.file;
         EXPECT_EQ(ControlText(appState.StatusBox), c.file);
+        if (c.told[0] == '\0') {
+            EXPECT_TRUE(seen.messages.empty()) << seen.message;
+        } else {
+            ASSERT_EQ(seen.messages.size(), 1u) << c.file;
+            EXPECT_TRUE(Contains(seen.message, std::string(c.told) + ", but the form has 3 fields"))
+                << seen.message;
+        }
     }
 }
 
@@ -427,7 +440,7 @@ TEST_F(MessageCommandsTest, OverlongReceivedFileIsCutWithAWarning) {
     const std::string path = workspace.File("Incoming\\big.txt");
     WriteFileBytes(path, EncodeMessageFile("Default.defs", texts));
     StartProgram();
-    ReceiveSeen seen = Receive(path, Answer::Open, true);
+    ReceiveSeen seen = Receive(path, Answer::Open);
     EXPECT_TRUE(Contains(seen.message, path)) << seen.message;
     EXPECT_TRUE(Contains(seen.message, "cut")) << seen.message;
     texts.pop_back();
@@ -460,6 +473,94 @@ TEST_F(MessageCommandsTest, UnreadableReceivedFileIsReportedAndLeavesTheForm) {
     EXPECT_EQ(ControlText(appState.FieldTable[1]), "typed");
     EXPECT_EQ(ControlText(appState.FieldTable[2]), "by the operator");
     EXPECT_EQ(ControlText(appState.StatusBox), "earlier.txt");
+}
+
+// Keys typed into a field, as the operator types them.
+void Type(HWND field, const std::string& text) {
+    for (char c : text) {
+        SendMessageA(field, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), 0);
+    }
+}
+
+struct Asked {
+    std::string question; // empty when none came
+    bool definitionsShown = false;
+};
+
+// Runs an opening command whose file dialog is answered with `path`; answers
+// the question about typed text with `button`, then the definitions dialog with Open.
+Asked OpenAnswering(int command, const char* dialogTitle, const std::string& path, int button) {
+    Asked asked;
+    std::atomic<bool> done{false};
+    DoAnswering(
+        [command, &done] {
+            RunCommand(command);
+            done = true;
+        },
+        [&asked, &done, dialogTitle, path, button] {
+            AnswerFileDialog(dialogTitle, path);
+            for (DWORD start = GetTickCount(); !done && GetTickCount() - start < 10000; Sleep(20)) {
+                HWND definitions = FindOwnWindow(DEFINITIONS_TITLE);
+                if (definitions != nullptr) {
+                    asked.definitionsShown = true;
+                    Sleep(50);
+                    PressButton(definitions, IDOK);
+                    return;
+                }
+                if (asked.question.empty()) {
+                    std::string text = AnswerQuestion(button, 100);
+                    if (text != "<no question box>") {
+                        asked.question = text;
+                    }
+                }
+            }
+        },
+        {});
+    return asked;
+}
+
+TEST_F(MessageCommandsTest, TypedTextIsNotDiscardedWithoutAsking) {
+    StartProgram();
+    const std::string received = workspace.File("Incoming\\Sample_message.txt");
+    HWND panel = appState.ImagePanel;
+    Type(appState.FieldTable[2], "draft");
+    HFONT font = appState.fieldFont;
+
+    // No: nothing is opened, and the draft, its form and its font stay.
+    Asked asked = OpenAnswering(CMD_OPEN_RECEIVED, RECEIVED_TITLE, received, IDNO);
+    EXPECT_NE(asked.question.find("typed"), std::string::npos) << asked.question;
+    EXPECT_NE(asked.question.find(OPEN_CAPTION), std::string::npos) << asked.question;
+    EXPECT_FALSE(asked.definitionsShown);
+    asked = OpenAnswering(CMD_OPEN_TEMPLATE, DEFINITIONS_TITLE,
+                          workspace.File("Templates\\Short_note.defs"), IDNO);
+    EXPECT_NE(asked.question.find("typed"), std::string::npos) << asked.question;
+    EXPECT_EQ(appState.ImagePanel, panel);
+    EXPECT_EQ(ControlText(appState.FieldTable[2]), "draft");
+    EXPECT_EQ(appState.fieldFont, font);
+
+    // Saved, it is no longer at risk: no question.
+    SaveAs("draft");
+    asked = OpenAnswering(CMD_OPEN_RECEIVED, RECEIVED_TITLE, received, IDNO);
+    EXPECT_EQ(asked.question, "");
+    EXPECT_TRUE(asked.definitionsShown);
+    EXPECT_EQ(ControlText(appState.FieldTable[1]), "7");
+
+    // Yes: the received message replaces what was typed on it.
+    Type(appState.FieldTable[1], "4");
+    asked = OpenAnswering(CMD_OPEN_RECEIVED, RECEIVED_TITLE, received, IDYES);
+    EXPECT_NE(asked.question.find("typed"), std::string::npos) << asked.question;
+    EXPECT_TRUE(asked.definitionsShown);
+    EXPECT_EQ(ControlText(appState.FieldTable[1]), "7");
+
+    // Clearing is the operator's own choice: no question, and nothing left to lose.
+    Type(appState.FieldTable[1], "8");
+    RunCommand(CMD_CLEAR_FORM);
+    EXPECT_EQ(FindOwnWindow(CLEAR_CAPTION), nullptr);
+    EXPECT_EQ(ControlText(appState.FieldTable[1]), "");
+    asked = OpenAnswering(CMD_OPEN_TEMPLATE, DEFINITIONS_TITLE,
+                          workspace.File("Templates\\Short_note.defs"), IDNO);
+    EXPECT_EQ(asked.question, "");
+    EXPECT_EQ(appState.fieldCount, 3);
 }
 
 } // namespace

@@ -137,9 +137,11 @@ TEST_F(SnapshotTest, ReplacingAskedAboutTheFileWritten) {
     EXPECT_NE(question.find("exists"), std::string::npos) << question;
     EXPECT_GT(DecodePicture(old).width, 0) << "old.gif was not replaced";
 
-    // "notes.v2" becomes notes.v2.gif, which the dialog never asked about.
+    // "notes.v2" becomes notes.v2.gif: the one question is about that file, never
+    // about "notes.v2" itself (a second question would be left open and fail the test).
     const std::string notes = completed + "\\notes.v2.gif";
     ASSERT_TRUE(WriteFileBytes(notes, "keep me"));
+    ASSERT_TRUE(WriteFileBytes(completed + "\\notes.v2", "not asked about"));
     {
         DialogDriver driver([&question] {
             AnswerFileDialog(SAVE_TITLE, "notes.v2");
@@ -148,8 +150,9 @@ TEST_F(SnapshotTest, ReplacingAskedAboutTheFileWritten) {
         RunCommand(CMD_SAVE_FORM_IMAGE);
     }
     EXPECT_NE(question.find("notes.v2.gif"), std::string::npos) << question;
+    EXPECT_EQ(question.find("notes.v2\n"), std::string::npos) << question;
     EXPECT_EQ(ReadFileBytes(notes), "keep me");
-    EXPECT_EQ(FilesIn(completed).size(), 2u);
+    EXPECT_EQ(FilesIn(completed).size(), 3u);
 }
 
 TEST_F(SnapshotTest, UnwritableFolderIsReportedAndLeavesNoFile) {

@@ -304,6 +304,13 @@ HWND FindOwnWindow(const std::string& title, const char* windowClass) {
     return request.found;
 }
 
+namespace {
+
+// Set once the work of DoAnswering has returned: no dialog of it can come any more.
+std::atomic<bool> answeredWorkDone{false};
+
+} // namespace
+
 HWND WaitForOwnWindow(const std::string& title, int timeoutMs, const char* windowClass) {
     DWORD start = GetTickCount();
     for (;;) {
@@ -312,7 +319,7 @@ HWND WaitForOwnWindow(const std::string& title, int timeoutMs, const char* windo
             Sleep(50); // let the dialog finish its WM_INITDIALOG work
             return found;
         }
-        if (static_cast<int>(GetTickCount() - start) > timeoutMs) {
+        if (static_cast<int>(GetTickCount() - start) > timeoutMs || answeredWorkDone) {
             return nullptr;
         }
         Sleep(20);
@@ -439,6 +446,7 @@ std::vector<std::string> DoAnswering(const std::function<void()>& work,
     std::atomic<bool> done{false};
     std::mutex lock;
     std::vector<std::string> texts;
+    answeredWorkDone = false;
     DialogDriver driver([&] {
         if (answerDialog) {
             answerDialog();
@@ -448,8 +456,8 @@ std::vector<std::string> DoAnswering(const std::function<void()>& work,
             if (GetTickCount() - start > ANSWERING_LIMIT_MS) {
                 // Nobody will answer what is left open: close it so the test fails, not hangs.
                 std::lock_guard<std::mutex> hold(lock);
-                texts.push_back("<still running after " + std::to_string(ANSWERING_LIMIT_MS / 1000) +
-                                " s>");
+                texts.push_back("<still running after " +
+                                std::to_string(ANSWERING_LIMIT_MS / 1000) + " s>");
                 CloseOwnDialogs();
                 start = GetTickCount();
             }
@@ -465,7 +473,9 @@ std::vector<std::string> DoAnswering(const std::function<void()>& work,
     });
     work();
     done = true;
+    answeredWorkDone = true;
     driver.Join();
+    answeredWorkDone = false;
     return texts;
 }
 
