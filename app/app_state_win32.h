@@ -32,6 +32,7 @@ struct AppState {
     int fieldCount;
     HWND StatusBox;
     FormImage formImage;
+    HBITMAP blankPanel; // shown instead of a picture that cannot be, so the fields can be seen
     HFONT statusFont;
     HFONT fieldFont;
     LOGFONTA userFont;

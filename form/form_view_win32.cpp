@@ -2,8 +2,11 @@
 
 #include <commdlg.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/app_state_win32.h"
 #include "app/file_dialog_win32.h"
@@ -109,15 +112,49 @@ void TellPictureProblem(HWND mainWindow, const char* path, const std::string& im
 }
 
 void TellDefinitionsUnreadable(HWND mainWindow, const char* path, bool device) {
-    std::string reason =
-        device ? std::string("It is the name of a device, not of a file") : ReasonFileCannotBeRead(path);
+    std::string reason = device ? std::string("It is the name of a device, not of a file")
+                                : ReasonFileCannotBeRead(path);
     std::string text = "The form definitions file \"" + std::string(path) +
-                       "\" could not be opened in the folder\n\n" + FolderLookedIn(path) +
-                       "\n\n" + reason +
+                       "\" could not be opened in the folder\n\n" + FolderLookedIn(path) + "\n\n" +
+                       reason +
                        ".\n\nThe form is shown without a picture and without fields. Put the "
                        "definitions file in that folder, or open another form with \"Open "
                        "message form template\".";
     MessageBoxA(mainWindow, text.c_str(), PALLIMOR_TITLE, MB_OK | MB_ICONWARNING);
+}
+
+// Without a picture the panel would keep its 1 x 1 pixels and hide every field,
+// and a panel without a bitmap paints nothing under the white fields: it gets
+// a plain bitmap as large as the fields reach, so they can still be filled in.
+void ShowFieldsWithoutPicture(const std::vector<FieldRect>& fields) {
+    int64_t width = 0;
+    int64_t height = 0;
+    for (const FieldRect& field : fields) {
+        width = std::max<int64_t>(width, int64_t{field.x} + field.width);
+        height = std::max<int64_t>(height, int64_t{field.y} + field.height);
+    }
+    // Fields beyond the panel are cut at its edge anyway; this bounds the memory.
+    constexpr int64_t LARGEST = 4096;
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    RECT area = {0, 0, static_cast<LONG>(std::min(width, LARGEST)),
+                 static_cast<LONG>(std::min(height, LARGEST))};
+    HDC screen = GetDC(nullptr);
+    HBITMAP blank = CreateCompatibleBitmap(screen, area.right, area.bottom);
+    HDC memory = blank != nullptr ? CreateCompatibleDC(screen) : nullptr;
+    if (memory != nullptr) {
+        HGDIOBJ previous = SelectObject(memory, blank);
+        FillRect(memory, &area, GetSysColorBrush(COLOR_BTNSHADOW));
+        SelectObject(memory, previous);
+        DeleteDC(memory);
+    }
+    ReleaseDC(nullptr, screen);
+    if (blank == nullptr) {
+        return;
+    }
+    appState.blankPanel = blank;
+    SendMessageA(appState.ImagePanel, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(blank));
 }
 
 // Each problem the build meets is told once, after the form stands.
@@ -128,6 +165,10 @@ bool BuildForm(HWND mainWindow, const char* path) {
     CappedText text = device ? CappedText{} : ReadCappedText(path);
     FormTemplate form = ParseDefinitions(text.text);
     std::string pictureProblem = LoadPicture(form.imageName);
+    if (appState.blankPanel != nullptr) {
+        DeleteObject(appState.blankPanel); // the panel that showed it is gone
+        appState.blankPanel = nullptr;
+    }
     SendMessageA(appState.ImagePanel, STM_SETIMAGE, IMAGE_BITMAP,
                  reinterpret_cast<LPARAM>(appState.formImage.bitmap));
     appState.fieldCount = static_cast<int>(form.fields.size());
@@ -135,6 +176,9 @@ bool BuildForm(HWND mainWindow, const char* path) {
         const FieldRect& field = form.fields[static_cast<size_t>(k - 1)];
         appState.FieldTable[k] = CreateChild("edit", FIELD_STYLE, field.x, field.y, field.width,
                                              field.height, appState.ImagePanel);
+    }
+    if (appState.formImage.bitmap == nullptr) {
+        ShowFieldsWithoutPicture(form.fields);
     }
     RECT client = {};
     GetClientRect(mainWindow, &client);

@@ -19,7 +19,7 @@ while [ $# -gt 0 ]; do
     *) echo "usage: $0 [--seconds N] [--target definitions|message]..." >&2; exit 2 ;;
   esac
 done
-[ ${#targets[@]} -gt 0 ] || targets=(definitions message)
+[ ${#targets[@]} -gt 0 ] || targets=(definitions message names)
 
 build=build/fuzz
 mkdir -p build
@@ -37,9 +37,11 @@ cmake --build "$build" --target "${targets[@]/#/fuzz_}" 2>&1 | tail -n 3
 # a few large ones written here rather than kept in the repository.
 generated=$build/seeds-generated
 rm -rf "$generated"
-mkdir -p "$generated/definitions" "$generated/message" "$build/findings"
+mkdir -p "$generated/definitions" "$generated/message" "$generated/names" "$build/findings"
 find resources/sample -name '*.defs' -exec cp {} "$generated/definitions/" \;
 cp resources/sample/Incoming/* "$generated/message/"
+find resources/sample -name '*.png' -exec sh -c 'head -c 4096 "$1" >"$2/$(basename "$1")"' _ {} "$generated/names" \;
+printf 'COM1.defs' >"$generated/names/device"
 {
   printf 'many.png,'
   for i in $(seq 1 1100); do printf '%d,%d,20,10,' "$i" "$i"; done
@@ -49,7 +51,7 @@ cp resources/sample/Incoming/* "$generated/message/"
   for i in $(seq 1 100); do printf 'field %d\r\r\nsecond line`' "$i"; done
 } >"$generated/message/100_fields.plr"
 
-declare -A max_len=([definitions]=16384 [message]=8192)
+declare -A max_len=([definitions]=16384 [message]=8192 [names]=4096)
 pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$build/corpus/$t"

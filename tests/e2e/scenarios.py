@@ -27,6 +27,7 @@ DEFINITIONS_TITLE = "SELECT MESSAGE FORMS DEFINITION FILE"
 RECEIVED_TITLE = "TEXT file to put onto message form"
 SAVE_TEXT_TITLE = "Save file"
 SAVE_FAILED_CAPTION = "Save message text to send"
+OPEN_RECEIVED_CAPTION = "Open received text file"
 WORKSPACE_FOLDERS = ["Templates", "Incoming", "Outgoing", "Completed messages"]
 VERSION = None  # from CMakeLists.txt, given by run.sh
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "comdlg32.dll", "comctl32.dll",
@@ -145,6 +146,14 @@ def sample_station(run, exe, samples):
     return run.station("station", exe, workspace)
 
 
+def discard_typed(station, command, shot):
+    """Answers Yes when opening a form would discard text typed since the last save."""
+    box = station.dialog(command)
+    station.shot(shot)
+    desktop.key("y")
+    desktop.wait_until_gone(box, 5, "the question about typed text to close")
+
+
 def close_cleanly(station):
     check(station.close() == 0, "%s did not end with exit code 0" % station.name)
 
@@ -189,6 +198,7 @@ def template_switching(run, exe, samples):
 
     s.menu("File", "Open message form template")
     s.answer_file_dialog(DEFINITIONS_TITLE, "Short_note.defs", shot="choose-short-note")
+    discard_typed(s, "Open message form template", "asked-to-discard")
     picture, fields = s.form(s.path("Templates", "Short_note.defs"))
     screen = s.wait_for_form(picture, fields, "the Short note form")
     s.shot("short-note")
@@ -204,6 +214,7 @@ def template_switching(run, exe, samples):
     # Back by the keyboard, and the dialog's Open button.
     s.menu("File", "Open message form template", keyboard=True)
     s.answer_file_dialog(DEFINITIONS_TITLE, "Default.defs", confirm="button")
+    discard_typed(s, "Open message form template", "asked-again")
     screen = s.wait_for_form(start_picture, start_fields, "the general message form again")
     s.shot("back")
     check_fields_empty(s, screen, "the form built again")
@@ -393,6 +404,10 @@ def failures_seen(run, exe, samples):
     desktop.key("End", "shift+Home")
     desktop.type_text("Short_note.defs")
     s.confirm(window)
+    # Two texts on a form of three fields: the operator is told.
+    note = s.dialog(OPEN_RECEIVED_CAPTION)
+    s.shot("texts-and-fields")
+    s.confirm(note)
     picture, fields = s.form(s.path("Templates", "Short_note.defs"))
     screen = s.wait_for_form(picture, fields, "the form chosen instead")
     s.shot("chosen-instead")

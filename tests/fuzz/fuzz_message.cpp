@@ -13,7 +13,11 @@ namespace {
 
 // What a reader must make of a translated text: the first token before the
 // line-feed repair, the field texts from the repaired text.
-void CheckParse(const std::string& text, const MessageText& message) {
+void CheckParse(const std::string& translated, const MessageText& message) {
+    // A byte-order mark an editor put first is not part of the text.
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::string text =
+        translated.compare(0, mark.size(), mark) == 0 ? translated.substr(mark.size()) : translated;
     std::vector<std::string> plain = ReferenceTokens(text, MESSAGE_SEPARATOR);
     FUZZ_CHECK(message.hasTemplateName == !plain.empty(), "a name exactly when there is a token");
     if (plain.empty()) {
@@ -101,6 +105,11 @@ void CheckRoundTrip(const std::string& raw) {
         piece.swap(kept);
     }
     name = pieces[0].empty() ? std::string("Default.defs") : pieces[0];
+    // A name that starts as a byte-order mark does would lose it on reading; no
+    // definitions file of a station is called that.
+    if (name.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        name = "x" + name;
+    }
     texts.assign(pieces.begin() + 1, pieces.end());
     FUZZ_CHECK(FindUntransmittableItems(name, texts).empty(), "clean texts are accepted");
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,22 @@ std::string DeepFolder(const std::string& parent, size_t length, char letter) {
     return deep;
 }
 
+// Answers the file dialog, unless the command refuses first with a box titled `refusal`.
+std::function<void()> AnswerUnlessRefused(const char* dialogTitle, const char* name,
+                                          const char* refusal) {
+    return [dialogTitle, name, refusal] {
+        for (DWORD start = GetTickCount(); GetTickCount() - start < 15000; Sleep(20)) {
+            if (FindOwnWindow(refusal) != nullptr) {
+                return;
+            }
+            if (FindOwnWindow(dialogTitle) != nullptr) {
+                AnswerFileDialog(dialogTitle, name);
+                return;
+            }
+        }
+    };
+}
+
 // Every start folder the start-up accepts: the two saves work, or are refused
 // with a message that start-up announced; no dialog is handed a folder it
 // cannot hold, so nothing ends the program.
@@ -202,8 +219,9 @@ TEST_F(ShellTest, DeepStartFoldersSaveOrSaySoNeverCrash) {
             announced += text;
         }
 
-        std::vector<std::string> told = RunCommandAnswering(
-            CMD_SAVE_MESSAGE_TEXT, [] { AnswerFileDialog("Save file", "m1"); }, {saveMessage});
+        std::vector<std::string> told =
+            RunCommandAnswering(CMD_SAVE_MESSAGE_TEXT,
+                                AnswerUnlessRefused("Save file", "m1", saveMessage), {saveMessage});
         bool saved = FileExists(deep + "\\Outgoing\\m1.plr");
         if (length <= 240) {
             EXPECT_NE(saved, told.size() == 1) << length;
@@ -213,8 +231,9 @@ TEST_F(ShellTest, DeepStartFoldersSaveOrSaySoNeverCrash) {
             EXPECT_NE(told[0].find("cannot work in this folder"), std::string::npos) << told[0];
         }
 
-        told = RunCommandAnswering(CMD_SAVE_FORM_IMAGE, [] { AnswerFileDialog("Save As", "g1"); },
-                                   {saveGif, "Failed"});
+        told =
+            RunCommandAnswering(CMD_SAVE_FORM_IMAGE, AnswerUnlessRefused("Save As", "g1", saveGif),
+                                {saveGif, "Failed"});
         saved = FileExists(deep + "\\Completed messages\\g1.gif");
         if (length <= 240) {
             EXPECT_NE(saved, told.size() == 1) << length;

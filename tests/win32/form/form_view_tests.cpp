@@ -165,7 +165,8 @@ TEST_F(FormViewTest, UnreadableDefinitionsAfterTheDialogIsTold) {
     HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE) << GetLastError() << " " << path;
     std::vector<std::string> told = RunCommandAnswering(
-        CMD_OPEN_TEMPLATE, [path] { AnswerFileDialog("SELECT MESSAGE FORMS DEFINITION FILE", path); },
+        CMD_OPEN_TEMPLATE,
+        [path] { AnswerFileDialog("SELECT MESSAGE FORMS DEFINITION FILE", path); },
         {"Pallimor v0.04"});
     CloseHandle(held);
     ASSERT_EQ(told.size(), 1u);
@@ -316,12 +317,14 @@ TEST_F(FormViewTest, UnusablePicturesGiveAnEmptyImageAndSaySo) {
         std::string told;
     } cases[] = {
         {"missing.defs", "nowhere.png", "", SystemErrorText(ERROR_FILE_NOT_FOUND)},
-        {"text.defs", "text.gif", "this is not a picture\r\n", "not a picture this system can read"},
+        {"text.defs", "text.gif", "this is not a picture\r\n",
+         "not a picture this system can read"},
         {"empty.defs", "empty.png", "", "not a picture this system can read"},
         {"long.defs", longName + ".bmp", "", "longer than a path may be"},
         {"device.defs", "COM1.png", "", "the name of a device"},
     };
     StartProgram();
+    HBITMAP previousBlank = nullptr;
     for (const Case& c : cases) {
         if (!c.content.empty() || std::string(c.file) == "empty.defs") {
             WriteFileBytes(workspace.File("Templates\\" + c.picture), c.content);
@@ -330,11 +333,21 @@ TEST_F(FormViewTest, UnusablePicturesGiveAnEmptyImageAndSaySo) {
         WriteFileBytes(definitions, DefinitionsFor(c.picture, 2));
         std::vector<std::string> told = RunCommandAnswering(
             CMD_OPEN_TEMPLATE,
-            [definitions] { AnswerFileDialog("SELECT MESSAGE FORMS DEFINITION FILE", definitions); },
+            [definitions] {
+                AnswerFileDialog("SELECT MESSAGE FORMS DEFINITION FILE", definitions);
+            },
             {"Pallimor v0.04"});
         EXPECT_EQ(appState.formImage.bitmap, nullptr) << c.file;
         EXPECT_EQ(appState.formImage.width, 0) << c.file;
         EXPECT_EQ(appState.fieldCount, 2) << c.file;
+        // The fields stay where they can be seen and filled in, over a plain panel.
+        EXPECT_NE(appState.blankPanel, nullptr) << c.file;
+        if (previousBlank != nullptr) {
+            EXPECT_TRUE(IsDeletedGdiObject(previousBlank)) << c.file << ": the last one was kept";
+        }
+        previousBlank = appState.blankPanel;
+        EXPECT_EQ(WindowSize(appState.ImagePanel).cx, 210) << c.file;
+        EXPECT_EQ(WindowSize(appState.ImagePanel).cy, 10 + 22 + 18) << c.file;
         ASSERT_EQ(told.size(), 1u) << c.file;
         EXPECT_NE(told[0].find(c.told), std::string::npos) << told[0];
         EXPECT_NE(told[0].find("\"" + c.picture + "\""), std::string::npos) << told[0];

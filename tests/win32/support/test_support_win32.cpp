@@ -205,6 +205,9 @@ void StopProgram() {
     if (appState.formImage.bitmap != nullptr) {
         DeleteObject(appState.formImage.bitmap);
     }
+    if (appState.blankPanel != nullptr) {
+        DeleteObject(appState.blankPanel);
+    }
     if (appState.mainMenu != nullptr) {
         DestroyMenu(appState.mainMenu);
     }

@@ -1,0 +1,36 @@
+// Hostile bytes as a picture's first bytes and as a received form name: the
+// header reader and the name rules read within bounds and agree with themselves.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "form/file_names.h"
+#include "form/picture_header.h"
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+
+    PictureSize claimed = ReadPictureHeaderSize(bytes);
+    if (!claimed.known) {
+        FUZZ_CHECK(claimed.width == 0 && claimed.height == 0, "an unknown size is zero");
+    }
+    FUZZ_CHECK(PictureTooLarge(claimed.width, claimed.height) ==
+                   (claimed.width > MAX_PICTURE_SIDE || claimed.height > MAX_PICTURE_SIDE ||
+                    uint64_t{claimed.width} * claimed.height > MAX_PICTURE_PIXELS),
+               "too large exactly beyond the limits");
+
+    const std::string folder = "C:\\Station\\Templates";
+    NameCheck check = CheckFileNameIn(folder, bytes);
+    FUZZ_CHECK(check.pathLength == folder.size() + 1 + bytes.size(), "the path length is counted");
+    if (check.problem == NameProblem::None) {
+        FUZZ_CHECK(!bytes.empty() && check.pathLength <= FILE_PATH_LIMIT, "an accepted name fits");
+        FUZZ_CHECK(!IsDeviceName(bytes) && !PathNamesDevice(bytes), "an accepted name is a file");
+        FUZZ_CHECK(bytes.find_first_of("<>:\"/\\|?*") == std::string::npos,
+                   "no forbidden character");
+    }
+    if (IsDeviceName(bytes)) {
+        FUZZ_CHECK(PathNamesDevice(bytes) || bytes.size() == 2, "a device name is a device path");
+    }
+    return 0;
+}
