@@ -12,7 +12,6 @@
 #include "app/file_dialog_win32.h"
 #include "app/text_win32.h"
 #include "form/definitions.h"
-#include "form/field_font_win32.h"
 #include "form/file_names.h"
 #include "form/form_image_win32.h"
 #include "form/picture_header.h"
@@ -276,4 +275,32 @@ void ApplyStatusFont() {
     }
     appState.statusFont = font;
     SendMessageA(appState.StatusBox, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+}
+
+// An edit box sets its modified flag only when the user changes its text.
+bool FieldsHoldTyping() {
+    for (int i = 1; i <= appState.fieldCount; ++i) {
+        if (SendMessageA(appState.FieldTable[i], EM_GETMODIFY, 0, 0) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void MarkFieldsSaved() {
+    for (int i = 1; i <= appState.fieldCount; ++i) {
+        SendMessageA(appState.FieldTable[i], EM_SETMODIFY, FALSE, 0);
+    }
+}
+
+bool MayDiscardTyping(HWND owner, const char* command) {
+    if (!FieldsHoldTyping()) {
+        return true;
+    }
+    std::string text = "The form holds text typed since it was last saved or opened. \"" +
+                       std::string(command) +
+                       "\" replaces the form, and that text is lost.\n\nDiscard the typed text "
+                       "and go on?";
+    return MessageBoxA(owner, text.c_str(), command, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) ==
+           IDYES;
 }

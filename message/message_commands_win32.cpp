@@ -146,22 +146,23 @@ std::string ReceivedTextProblems(const MessageText& received, bool formRead) {
     }
     size_t fields = static_cast<size_t>(appState.fieldCount);
     if (formRead && received.fieldTexts.size() != fields) {
-        text += "The message holds " + std::to_string(received.fieldTexts.size()) +
-                (received.fieldTexts.size() == 1 ? " text" : " texts") + ", but the form has " +
-                std::to_string(fields) + (fields == 1 ? " field" : " fields") +
-                ": it may be shown on the wrong form, or texts were lost on the link. " +
-                (received.fieldTexts.size() > fields
-                     ? "The texts beyond the last field are not shown."
-                     : "The fields without a text are left empty.") +
-                "\n\n";
+        text +=
+            "The message holds " + std::to_string(received.fieldTexts.size()) +
+            (received.fieldTexts.size() == 1 ? " text" : " texts") + ", but the form has " +
+            std::to_string(fields) + (fields == 1 ? " field" : " fields") +
+            ": it may be shown on the wrong form, or texts were lost on the link. " +
+            (received.fieldTexts.size() > fields ? "The texts beyond the last field are not shown."
+                                                 : "The fields without a text are left empty.") +
+            "\n\n";
     }
     return text;
 }
 
-// A received name that cannot be a form file in Templates is refused before any
-// dialog sees it; the text says why, or is empty when the name may be used.
+// A received name that cannot be a form file in the folder the definitions dialog
+// opens in (Templates, when it is there) is refused before any dialog sees it: the
+// dialog's own buffers hold no longer path. The text says why, or is empty.
 std::string RefusedTemplateName(const std::string& name) {
-    NameCheck check = CheckFileNameIn(appState.TemplatesFolder, name);
+    NameCheck check = CheckFileNameIn(DialogStartFolder(appState.TemplatesFolder), name);
     switch (check.problem) {
     case NameProblem::Device:
         return "It names \"" + name +
