@@ -188,7 +188,8 @@ std::string FoldersNotMade(const std::string& base) {
            "from a folder you can write to.";
 }
 
-std::string CommandsBlockedText(const std::string& base, const std::vector<BlockedCommand>& blocked) {
+std::string CommandsBlockedText(const std::string& base,
+                                const std::vector<BlockedCommand>& blocked) {
     std::string text = "The start folder's path is " + std::to_string(base.size()) +
                        " characters long, so deep that these commands cannot work here: their "
                        "workspace folder leaves no room for a file name.\n";
