@@ -625,9 +625,8 @@ void BenchParts(int runs, int width, int height) {
 
     const std::string bytes = EncodeMessageFile("Default.defs", MessageTexts());
     const std::wstring target = L"Outgoing\\parts.plr";
-    TimePart("part-save-write-replacing", runs, [&] {
-        return Timed([&] { WriteFileReplacing(target, bytes); });
-    });
+    TimePart("part-save-write-replacing", runs,
+             [&] { return Timed([&] { WriteFileReplacing(target, bytes); }); });
     TimePart("part-open-read", runs,
              [] { return Timed([] { ReadCappedText("Outgoing\\parts.plr"); }); });
     const std::string text = ReadCappedText("Outgoing\\parts.plr").text;

@@ -19,7 +19,7 @@ struct PictureLoad {
     PictureFailure failure = PictureFailure::None;
     uint32_t width = 0;
     uint32_t height = 0;
-    int status = 0;   // GDI+ status of the failed step
+    int status = 0;  // GDI+ status of the failed step
     DWORD error = 0; // system error of the failed open
 };
 

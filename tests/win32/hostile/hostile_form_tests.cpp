@@ -186,7 +186,8 @@ TEST_F(HostileFormTest, UndecodablePicturesGiveAnEmptyFormAndTheProgramGoesOn) {
             EXPECT_EQ(appState.formImage.bitmap, nullptr) << c.label;
             EXPECT_EQ(appState.formImage.width, 0) << c.label;
             ASSERT_EQ(warnings.size(), 1u) << c.label;
-            EXPECT_NE(warnings[0].find(c.told), std::string::npos) << c.label << ": " << warnings[0];
+            EXPECT_NE(warnings[0].find(c.told), std::string::npos)
+                << c.label << ": " << warnings[0];
             EXPECT_NE(warnings[0].find(std::string("\"") + c.name + "\""), std::string::npos)
                 << warnings[0];
         }

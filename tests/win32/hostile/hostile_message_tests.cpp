@@ -313,7 +313,8 @@ TEST_F(HostileMessageTest, TheLongestTemplateNameThatFitsOpensItsForm) {
         Received cancelled = Receive(path, Answer::Cancel);
         EXPECT_TRUE(cancelled.definitionsShown) << length;
         ASSERT_EQ(cancelled.messages.size(), 1u) << length;
-        EXPECT_NE(cancelled.messages[0].find("\"" + name + "\" could not be opened in the folder\n\n" +
+        EXPECT_NE(cancelled.messages[0].find("\"" + name +
+                                             "\" could not be opened in the folder\n\n" +
                                              CurrentFolder() + "\n"),
                   std::string::npos)
             << cancelled.messages[0];
