@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/app_state_win32.h"
-#include "app/text_win32.h"
+#include "platform/text_win32.h"
 #include "app/workspace.h"
 #include "form/field_font_win32.h"
 #include "form/form_view_win32.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "form/file_names.h"
+#include "platform/file_names.h"
 
 WorkspacePaths DeriveWorkspaceFolders(const std::string& fullProbePath) {
     WorkspacePaths paths;

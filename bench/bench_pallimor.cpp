@@ -26,7 +26,7 @@
 #include "form/form_view_win32.h"
 #include "message/message_commands_win32.h"
 #include "message/message_text.h"
-#include "app/safe_file_win32.h"
+#include "platform/safe_file_win32.h"
 #include "form/text_reading.h"
 #include "form/form_image_win32.h"
 #include "output/gif_palette.h"

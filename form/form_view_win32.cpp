@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/app_state_win32.h"
-#include "app/file_dialog_win32.h"
-#include "app/text_win32.h"
+#include "platform/file_dialog_win32.h"
+#include "platform/text_win32.h"
 #include "form/definitions.h"
-#include "form/file_names.h"
+#include "platform/file_names.h"
 #include "form/form_image_win32.h"
 #include "form/picture_header.h"
 #include "form/text_reading.h"

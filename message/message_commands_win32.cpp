@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "app/app_state_win32.h"
-#include "app/file_dialog_win32.h"
-#include "app/safe_file_win32.h"
-#include "app/text_win32.h"
+#include "platform/file_dialog_win32.h"
+#include "platform/safe_file_win32.h"
+#include "platform/text_win32.h"
 #include "form/field_font_win32.h"
-#include "form/file_names.h"
+#include "platform/file_names.h"
 #include "form/form_view_win32.h"
 #include "form/text_reading.h"
 #include "message/message_text.h"

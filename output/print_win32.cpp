@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 
-#include "output/gdi_holders_win32.h"
+#include "platform/gdi_holders_win32.h"
 #include "output/print_fit.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "app/app_state_win32.h"
-#include "app/file_dialog_win32.h"
-#include "app/safe_file_win32.h"
-#include "app/text_win32.h"
-#include "output/gdi_holders_win32.h"
+#include "platform/file_dialog_win32.h"
+#include "platform/safe_file_win32.h"
+#include "platform/text_win32.h"
+#include "platform/gdi_holders_win32.h"
 #include "output/gif_palette.h"
 
 namespace {

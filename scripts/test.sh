@@ -57,6 +57,15 @@ else
   status=1
 fi
 
+# The include directions of the program's folders, written once in the script.
+echo "== layers"
+if python3 scripts/check_layers.py; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+  status=1
+fi
+
 for preset in native win64 win32; do
   build "$preset" || { echo "build $preset failed" >&2; exit 1; }
 done

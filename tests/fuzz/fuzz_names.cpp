@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "form/file_names.h"
+#include "platform/file_names.h"
 #include "form/picture_header.h"
 #include "fuzz_support.h"
 

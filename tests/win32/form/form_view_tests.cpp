@@ -6,7 +6,7 @@
 
 #include "app/app_state_win32.h"
 #include "app/main_window_win32.h"
-#include "app/text_win32.h"
+#include "platform/text_win32.h"
 #include "form/definitions.h"
 #include "form/field_font_win32.h"
 #include "form/form_image_win32.h"

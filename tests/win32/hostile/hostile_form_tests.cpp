@@ -7,7 +7,7 @@
 
 #include "app/app_state_win32.h"
 #include "form/definitions.h"
-#include "form/file_names.h"
+#include "platform/file_names.h"
 #include "form/text_reading.h"
 #include "hostile_support.h"
 #include "resources/resource_ids.h"

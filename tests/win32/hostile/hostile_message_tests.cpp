@@ -9,7 +9,7 @@
 #include "app/app_state_win32.h"
 #include "form/text_reading.h"
 #include "hostile_support.h"
-#include "form/file_names.h"
+#include "platform/file_names.h"
 #include "message/message_text.h"
 #include "resources/resource_ids.h"
 #include "test_support_win32.h"

@@ -8,7 +8,7 @@
 
 #include "app/app_state_win32.h"
 #include "app/main_window_win32.h"
-#include "app/text_win32.h"
+#include "platform/text_win32.h"
 #include "version.h"
 
 std::string SourcePath(const std::string& relative) {

@@ -1,4 +1,4 @@
-#include "form/file_names.h"
+#include "platform/file_names.h"
 
 #include <cctype>
 

@@ -1,10 +1,10 @@
-#include "app/file_dialog_win32.h"
+#include "platform/file_dialog_win32.h"
 
 #include <commdlg.h>
 
 #include <vector>
 
-#include "form/file_names.h"
+#include "platform/file_names.h"
 
 std::string DialogStartFolder(const char* initialFolder) {
     if (initialFolder != nullptr && initialFolder[0] != '\0') {

@@ -1,4 +1,4 @@
-#include "app/text_win32.h"
+#include "platform/text_win32.h"
 
 #include <cstring>
 #include <vector>

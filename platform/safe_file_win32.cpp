@@ -1,7 +1,7 @@
-#include "app/safe_file_win32.h"
+#include "platform/safe_file_win32.h"
 
-#include "app/text_win32.h"
-#include "form/file_names.h"
+#include "platform/text_win32.h"
+#include "platform/file_names.h"
 
 namespace {
 
