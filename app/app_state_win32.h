@@ -36,7 +36,6 @@ struct AppState {
     HFONT statusFont;
     HFONT fieldFont;
     LOGFONTA userFont;
-    HWND captureWindow;
 };
 
 extern AppState appState;

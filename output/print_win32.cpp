@@ -7,7 +7,8 @@
 #include <new>
 #include <string>
 
-#include "platform/gdi_holders_win32.h"
+#include "output/capture_win32.h"
+#include "platform/owned_win32.h"
 #include "output/print_fit.h"
 
 namespace {
@@ -56,19 +57,6 @@ struct Capture {
     std::string failure; // why there is no capture
 };
 
-// Frees the blocks the print dialog hands back.
-struct GlobalBlock {
-    explicit GlobalBlock(HGLOBAL owned) : block(owned) {}
-    ~GlobalBlock() {
-        if (block != nullptr) {
-            GlobalFree(block);
-        }
-    }
-    GlobalBlock(const GlobalBlock&) = delete;
-    GlobalBlock& operator=(const GlobalBlock&) = delete;
-    HGLOBAL block;
-};
-
 void ShowNotPrinted(HWND window, const std::string& reason) {
     std::string text = "The message form was not printed.\n\n" + reason;
     MessageBoxA(window, text.c_str(), PRINT_CAPTION, MB_OK | MB_ICONWARNING);
@@ -80,7 +68,7 @@ bool Fail(Capture& capture, const std::string& reason) {
 }
 
 // Reads a copied bitmap into the pixel store as a DIB.
-bool ReadPixels(HDC memory, HBITMAP bitmap, Capture& capture) {
+bool ReadPixels(HDC screen, HBITMAP bitmap, Capture& capture) {
     BITMAP shape = {};
     if (GetObjectA(bitmap, sizeof shape, &shape) == 0) {
         return Fail(capture, "The copy of the form could not be read (GetObject failed).");
@@ -97,7 +85,7 @@ bool ReadPixels(HDC memory, HBITMAP bitmap, Capture& capture) {
     if (store == nullptr) {
         return Fail(capture, "There is not enough memory for a copy of the form this large.");
     }
-    if (GetDIBits(memory, bitmap, 0, static_cast<UINT>(shape.bmHeight), store,
+    if (GetDIBits(screen, bitmap, 0, static_cast<UINT>(shape.bmHeight), store,
                   reinterpret_cast<BITMAPINFO*>(&capture.info), DIB_RGB_COLORS) == 0) {
         return Fail(capture, "The copy of the form could not be read (GetDIBits failed).");
     }
@@ -106,40 +94,33 @@ bool ReadPixels(HDC memory, HBITMAP bitmap, Capture& capture) {
 }
 
 // Before any dialog opens, so the dialog is never part of the picture.
-bool CaptureClientArea(HWND window, Capture& capture) {
-    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    WindowDc screen(window);
-    if (screen.dc == nullptr) {
+bool CopyClientArea(HWND window, Capture& capture) {
+    ClientCapture copy;
+    CaptureClientArea(window, copy);
+    switch (copy.failure) {
+    case CaptureFailure::None:
+        break;
+    case CaptureFailure::NoWindowDc:
         return Fail(capture, "The window could not be copied (GetDC failed).");
-    }
-    RECT client = {};
-    GetClientRect(window, &client);
-    int width = client.right - client.left;
-    int height = client.bottom - client.top;
-    if (width <= 0 || height <= 0) {
+    case CaptureFailure::NothingShown:
         return Fail(capture, "The window shows nothing to print.");
-    }
-    OwnedDc memory(CreateCompatibleDC(screen.dc));
-    OwnedBitmap bitmap(CreateCompatibleBitmap(screen.dc, width, height));
-    if (memory.dc == nullptr || bitmap.bitmap == nullptr) {
+    case CaptureFailure::NoMemoryDc:
+    case CaptureFailure::NoBitmap:
         return Fail(capture, "There is not enough memory to copy the window.");
+    case CaptureFailure::CopyFailed:
+        return Fail(capture, "The window could not be copied (BitBlt failed).");
     }
-    {
-        Selection selected(memory.dc, bitmap.bitmap);
-        if (!BitBlt(memory.dc, 0, 0, width, height, screen.dc, 0, 0, SRCCOPY)) {
-            return Fail(capture, "The window could not be copied (BitBlt failed).");
-        }
-    }
-    return ReadPixels(memory.dc, bitmap.bitmap, capture);
+    auto screen = OwnWindowDc(window);
+    return ReadPixels(screen.get(), copy.bitmap.get(), capture);
 }
 
 PrintFit FitOnPrinter(HWND window, HDC printer, const BITMAPINFOHEADER& header) {
     int screenX = 0;
     int screenY = 0;
     {
-        WindowDc screen(window);
-        screenX = GetDeviceCaps(screen.dc, LOGPIXELSX);
-        screenY = GetDeviceCaps(screen.dc, LOGPIXELSY);
+        auto screen = OwnWindowDc(window);
+        screenX = GetDeviceCaps(screen.get(), LOGPIXELSX);
+        screenY = GetDeviceCaps(screen.get(), LOGPIXELSY);
     }
     return ComputePrintFit(header.biWidth, header.biHeight, screenX, screenY,
                            GetDeviceCaps(printer, LOGPIXELSX), GetDeviceCaps(printer, LOGPIXELSY),
@@ -184,7 +165,7 @@ size_t PrintPixelBufferSize() {
 
 int PrintFormCommand(HWND window) {
     Capture capture;
-    if (!CaptureClientArea(window, capture)) {
+    if (!CopyClientArea(window, capture)) {
         ShowNotPrinted(window, capture.failure);
         return 0;
     }
@@ -193,9 +174,10 @@ int PrintFormCommand(HWND window) {
     dialog.hwndOwner = window;
     dialog.Flags = PD_RETURNDC | PD_HIDEPRINTTOFILE;
     BOOL chosen = PrintDlgA(&dialog);
-    GlobalBlock deviceMode(dialog.hDevMode);
-    GlobalBlock deviceNames(dialog.hDevNames);
-    OwnedDc printer(dialog.hDC);
+    // The blocks the dialog hands back are ours to free.
+    auto deviceMode = OwnGlobal(dialog.hDevMode);
+    auto deviceNames = OwnGlobal(dialog.hDevNames);
+    auto printer = OwnDc(dialog.hDC);
     if (!chosen) {
         // No default printer: the dialog has already said so itself.
         DWORD error = CommDlgExtendedError();
@@ -205,16 +187,16 @@ int PrintFormCommand(HWND window) {
         }
         return 0;
     }
-    if (printer.dc == nullptr) {
+    if (printer.get() == nullptr) {
         ShowNotPrinted(window, "The print dialog gave no printer to print on.");
         return 0;
     }
-    PrintFit fit = FitOnPrinter(window, printer.dc, capture.info.header);
+    PrintFit fit = FitOnPrinter(window, printer.get(), capture.info.header);
     if (!fit.printable) {
         ShowNotPrinted(window, "The printer reports no printable area for the form.");
         return 0;
     }
-    std::string failure = PrintPage(printer.dc, fit, capture);
+    std::string failure = PrintPage(printer.get(), fit, capture);
     if (!failure.empty()) {
         ShowNotPrinted(window, failure);
         return 0;

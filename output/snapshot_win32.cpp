@@ -15,7 +15,8 @@
 #include "platform/file_dialog_win32.h"
 #include "platform/safe_file_win32.h"
 #include "platform/text_win32.h"
-#include "platform/gdi_holders_win32.h"
+#include "output/capture_win32.h"
+#include "platform/owned_win32.h"
 #include "output/gif_palette.h"
 
 namespace {
@@ -67,34 +68,12 @@ struct GdiplusSession {
     gp::Status status = gp::GenericError;
 };
 
-struct GdiplusBitmap {
-    GdiplusBitmap() = default;
-    ~GdiplusBitmap() {
-        if (bitmap != nullptr) {
-            gpx::GdipDisposeImage(bitmap);
-        }
-    }
-    GdiplusBitmap(const GdiplusBitmap&) = delete;
-    GdiplusBitmap& operator=(const GdiplusBitmap&) = delete;
-    gp::GpBitmap* bitmap = nullptr;
-};
+// A GDI+ bitmap of ours.
+using GdiplusBitmap = Owned<gp::GpBitmap*, decltype(&gpx::GdipDisposeImage)>;
 
-// The zero-size child whose parent-clipped context reaches the whole client area.
-struct CaptureWindow {
-    explicit CaptureWindow(HWND parent) {
-        appState.captureWindow =
-            CreateWindowExA(0, "static", "", WS_CHILD | WS_VISIBLE | SS_NOTIFY | SS_BITMAP, 0, 0, 0,
-                            0, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
-    }
-    ~CaptureWindow() {
-        if (appState.captureWindow != nullptr) {
-            DestroyWindow(appState.captureWindow);
-        }
-        appState.captureWindow = nullptr;
-    }
-    CaptureWindow(const CaptureWindow&) = delete;
-    CaptureWindow& operator=(const CaptureWindow&) = delete;
-};
+GdiplusBitmap OwnGdiplusBitmap() {
+    return GdiplusBitmap(nullptr, gpx::GdipDisposeImage);
+}
 
 bool AskGifName(wchar_t* name) {
     OPENFILENAMEW dialog = {};
@@ -125,48 +104,31 @@ bool MayWrite(HWND window, const std::wstring& target) {
 }
 
 // Copies the client area as it is on screen into a GDI+ bitmap. Reports its own failures.
-bool CaptureClientArea(HWND window, const std::wstring& target, GdiplusBitmap& picture) {
-    CaptureWindow capture(window);
-    if (appState.captureWindow == nullptr) {
-        ShowNotSaved(window, target,
-                     "The window for copying the form could not be created: " +
-                         SystemErrorText(GetLastError()) + ".");
-        return false;
-    }
-    WindowDc mainDc(window);
-    WindowDc captureDc(appState.captureWindow);
-    OwnedDc memory(CreateCompatibleDC(captureDc.dc));
-    if (memory.dc == nullptr) {
+bool CopyClientArea(HWND window, const std::wstring& target, GdiplusBitmap& picture) {
+    ClientCapture copy;
+    CaptureClientArea(window, copy);
+    switch (copy.failure) {
+    case CaptureFailure::None:
+        break;
+    case CaptureFailure::NoWindowDc:
+    case CaptureFailure::NoMemoryDc:
         ShowFailure(window, "CreateCompatibleDC has failed");
         return false;
-    }
-    RECT client = {};
-    GetClientRect(window, &client);
-    int width = client.right - client.left;
-    int height = client.bottom - client.top;
-    if (width <= 0 || height <= 0) {
+    case CaptureFailure::NothingShown:
         ShowNotSaved(window, target, "The window shows nothing to save.");
         return false;
-    }
-    if (!BitBlt(captureDc.dc, 0, 0, width, height, mainDc.dc, 0, 0, SRCCOPY)) {
+    case CaptureFailure::NoBitmap:
+        ShowFailure(window, "CreateCompatibleBitmap Failed");
+        return false;
+    case CaptureFailure::CopyFailed:
         ShowFailure(window, "BitBlt has failed");
         return false;
     }
-    OwnedBitmap bitmap(CreateCompatibleBitmap(captureDc.dc, width, height));
-    if (bitmap.bitmap == nullptr) {
-        ShowFailure(window, "CreateCompatibleBitmap Failed");
-        return false;
-    }
-    {
-        Selection selected(memory.dc, bitmap.bitmap);
-        if (!BitBlt(memory.dc, 0, 0, width, height, captureDc.dc, 0, 0, SRCCOPY)) {
-            ShowFailure(window, "BitBlt has failed");
-            return false;
-        }
-    }
-    // Made after the bitmap has left the memory context: GDI+ wants it unselected.
-    gp::Status status = gpx::GdipCreateBitmapFromHBITMAP(bitmap.bitmap, nullptr, &picture.bitmap);
-    if (status != gp::Ok || picture.bitmap == nullptr) {
+    // The bitmap has left its memory context, as GDI+ wants it.
+    gp::GpBitmap* made = nullptr;
+    gp::Status status = gpx::GdipCreateBitmapFromHBITMAP(copy.bitmap.get(), nullptr, &made);
+    picture.Reset(made);
+    if (status != gp::Ok || picture.empty()) {
         ShowNotSaved(window, target,
                      "The copy of the form could not be prepared for GIF encoding " +
                          StatusText(status) + ".");
@@ -199,12 +161,14 @@ gp::Status ReduceColours(gp::GpBitmap* source, GdiplusBitmap& indexed) {
     gpx::GdipBitmapUnlockBits(source, &data);
     IndexedPicture reduced = ReduceToPalette(pixels);
 
+    gp::GpBitmap* made = nullptr;
     status = gpx::GdipCreateBitmapFromScan0(static_cast<INT>(width), static_cast<INT>(height), 0,
-                                            PixelFormat8bppIndexed, nullptr, &indexed.bitmap);
+                                            PixelFormat8bppIndexed, nullptr, &made);
+    indexed.Reset(made);
     if (status != gp::Ok) {
         return status;
     }
-    status = gpx::GdipBitmapLockBits(indexed.bitmap, &all, gp::ImageLockModeWrite,
+    status = gpx::GdipBitmapLockBits(indexed.get(), &all, gp::ImageLockModeWrite,
                                      PixelFormat8bppIndexed, &data);
     if (status != gp::Ok) {
         return status;
@@ -214,7 +178,7 @@ gp::Status ReduceColours(gp::GpBitmap* source, GdiplusBitmap& indexed) {
             static_cast<unsigned char*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride;
         std::memcpy(row, &reduced.indices[static_cast<size_t>(y) * width], width);
     }
-    gpx::GdipBitmapUnlockBits(indexed.bitmap, &data);
+    gpx::GdipBitmapUnlockBits(indexed.get(), &data);
 
     // ColorPalette ends in a one-entry array that really holds Count entries.
     std::vector<unsigned char> block(sizeof(gp::ColorPalette) + 256 * sizeof(gp::ARGB));
@@ -224,26 +188,19 @@ gp::Status ReduceColours(gp::GpBitmap* source, GdiplusBitmap& indexed) {
     for (size_t i = 0; i < reduced.palette.size(); ++i) {
         palette->Entries[i] = 0xFF000000u | reduced.palette[i];
     }
-    return gpx::GdipSetImagePalette(indexed.bitmap, palette);
+    return gpx::GdipSetImagePalette(indexed.get(), palette);
 }
 
-// Releases a COM interface on every path.
-template <typename Interface> struct ComReference {
-    ComReference() = default;
-    ~ComReference() {
-        if (object != nullptr) {
-            object->Release();
-        }
-    }
-    ComReference(const ComReference&) = delete;
-    ComReference& operator=(const ComReference&) = delete;
-    Interface* object = nullptr;
+struct ComReleaser {
+    void operator()(IUnknown* object) const { object->Release(); }
 };
 
 // The encoded picture, or empty with a reason.
 std::string EncodeGif(gp::GpBitmap* picture, const CLSID& encoder, std::string& failure) {
-    ComReference<IStream> stream;
-    if (CreateStreamOnHGlobal(nullptr, TRUE, &stream.object) != S_OK) {
+    IStream* made = nullptr;
+    HRESULT created = CreateStreamOnHGlobal(nullptr, TRUE, &made);
+    Owned<IStream*, ComReleaser> stream(made, ComReleaser{});
+    if (created != S_OK || stream.empty()) {
         failure = "There is not enough memory to encode the GIF.";
         return std::string();
     }
@@ -254,21 +211,25 @@ std::string EncodeGif(gp::GpBitmap* picture, const CLSID& encoder, std::string& 
     parameters.Parameter[0].NumberOfValues = 1;
     parameters.Parameter[0].Type = gp::EncoderParameterValueTypeLong;
     parameters.Parameter[0].Value = &quality;
-    gp::Status status = gpx::GdipSaveImageToStream(picture, stream.object, &encoder, &parameters);
+    gp::Status status = gpx::GdipSaveImageToStream(picture, stream.get(), &encoder, &parameters);
     STATSTG size = {};
     HGLOBAL memory = nullptr;
-    if (status != gp::Ok || stream.object->Stat(&size, STATFLAG_NONAME) != S_OK ||
-        GetHGlobalFromStream(stream.object, &memory) != S_OK) {
+    if (status != gp::Ok || stream.get()->Stat(&size, STATFLAG_NONAME) != S_OK ||
+        GetHGlobalFromStream(stream.get(), &memory) != S_OK) {
         failure = "The GIF could not be encoded " + StatusText(status) + ".";
         return std::string();
     }
     const void* bytes = GlobalLock(memory);
-    if (bytes == nullptr || size.cbSize.QuadPart > GlobalSize(memory)) {
-        failure = "The encoded GIF could not be read back.";
-        return std::string();
+    std::string gif;
+    if (bytes != nullptr && size.cbSize.QuadPart <= GlobalSize(memory)) {
+        gif.assign(static_cast<const char*>(bytes), static_cast<size_t>(size.cbSize.QuadPart));
     }
-    std::string gif(static_cast<const char*>(bytes), static_cast<size_t>(size.cbSize.QuadPart));
-    GlobalUnlock(memory);
+    if (bytes != nullptr) {
+        GlobalUnlock(memory);
+    }
+    if (gif.empty()) {
+        failure = "The encoded GIF could not be read back.";
+    }
     return gif;
 }
 
@@ -277,7 +238,7 @@ std::string EncodeGif(gp::GpBitmap* picture, const CLSID& encoder, std::string& 
 void WriteGif(HWND window, const std::wstring& target, GdiplusBitmap& picture,
               const CLSID& encoder) {
     std::string failure;
-    std::string gif = EncodeGif(picture.bitmap, encoder, failure);
+    std::string gif = EncodeGif(picture.get(), encoder, failure);
     if (gif.empty()) {
         ShowNotSaved(window, target, failure);
         return;
@@ -306,8 +267,6 @@ void SaveFormImageCommand(HWND window) {
     if (!MayWrite(window, target)) {
         return;
     }
-    // Paint away what the dialog covered before copying the screen.
-    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 
     GdiplusSession gdiplus;
     if (gdiplus.status != gp::Ok) {
@@ -320,12 +279,12 @@ void SaveFormImageCommand(HWND window) {
         ShowNotSaved(window, target, "This system has no GIF encoder.");
         return;
     }
-    GdiplusBitmap picture;
-    if (!CaptureClientArea(window, target, picture)) {
+    GdiplusBitmap picture = OwnGdiplusBitmap();
+    if (!CopyClientArea(window, target, picture)) {
         return;
     }
-    GdiplusBitmap indexed;
-    gp::Status status = ReduceColours(picture.bitmap, indexed);
+    GdiplusBitmap indexed = OwnGdiplusBitmap();
+    gp::Status status = ReduceColours(picture.get(), indexed);
     if (status != gp::Ok) {
         ShowNotSaved(window, target,
                      "The copy of the form could not be reduced to GIF colours " +

@@ -291,7 +291,6 @@ TEST_F(FaultTest, FullDiskWhileSavingAGifKeepsTheEarlierFile) {
     EXPECT_TRUE(Contains(shown[0], "not saved")) << shown[0];
     EXPECT_EQ(ReadFileBytes(completed + "\\form.gif"), earlier);
     EXPECT_EQ(FilesIn(completed), (std::vector<std::string>{"filler", "form.gif"}));
-    EXPECT_EQ(appState.captureWindow, nullptr);
 
     DeleteFileA((completed + "\\filler").c_str());
     shown = RunCommandAnswering(CMD_SAVE_FORM_IMAGE, replace, {"Failed"});

@@ -99,7 +99,6 @@ TEST_F(OutOfMemoryTest, SnapshotSaysNothingWasSavedAndTheProgramGoesOn) {
     EXPECT_NE(told[0].find("not enough memory"), std::string::npos) << told[0];
     EXPECT_NE(told[0].find("Nothing was saved"), std::string::npos) << told[0];
     EXPECT_TRUE(FilesIn(completed).empty());
-    EXPECT_EQ(appState.captureWindow, nullptr);
 
     told = RunCommandAnswering(CMD_SAVE_FORM_IMAGE, [] { AnswerFileDialog("Save As", "plenty"); },
                                {PALLIMOR_TITLE, "Failed"});

@@ -99,7 +99,6 @@ TEST_F(SnapshotTest, GifHoldsTheClientAreaAsShownWithTypedTexts) {
     EXPECT_GT(dark, 40);
 
     EXPECT_EQ(ChildCount(appState.mainWindow), children) << "capture window left behind";
-    EXPECT_EQ(appState.captureWindow, nullptr);
     EXPECT_EQ(FilesIn(completed), std::vector<std::string>{"form1.gif"});
 }
 
@@ -169,7 +168,6 @@ TEST_F(SnapshotTest, UnwritableFolderIsReportedAndLeavesNoFile) {
     EXPECT_NE(message.find(target), std::string::npos) << message;
     EXPECT_NE(message.find("not saved"), std::string::npos) << message;
     EXPECT_FALSE(FileExists(target));
-    EXPECT_EQ(appState.captureWindow, nullptr);
 }
 
 TEST_F(SnapshotTest, CancelWritesNothing) {

@@ -139,7 +139,6 @@ TEST_F(SoakTest, RepeatedCommandsLeaveNothingBehind) {
             CMD_SAVE_FORM_IMAGE, [name] { AnswerFileDialog("Save As", name); }, {"Failed"});
         EXPECT_TRUE(shown.empty()) << "snapshot " << i << ": " << shown.front();
         EXPECT_TRUE(FileExists(name)) << name;
-        EXPECT_EQ(appState.captureWindow, nullptr);
         DeleteFileA(name.c_str());
     });
 

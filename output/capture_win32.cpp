@@ -1,0 +1,33 @@
+#include "output/capture_win32.h"
+
+void CaptureClientArea(HWND window, ClientCapture& capture) {
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    auto screen = OwnWindowDc(window);
+    if (screen.empty()) {
+        capture.failure = CaptureFailure::NoWindowDc;
+        return;
+    }
+    RECT client = {};
+    GetClientRect(window, &client);
+    capture.width = client.right - client.left;
+    capture.height = client.bottom - client.top;
+    if (capture.width <= 0 || capture.height <= 0) {
+        capture.failure = CaptureFailure::NothingShown;
+        return;
+    }
+    auto memory = OwnDc(CreateCompatibleDC(screen.get()));
+    if (memory.empty()) {
+        capture.failure = CaptureFailure::NoMemoryDc;
+        return;
+    }
+    capture.bitmap.Reset(CreateCompatibleBitmap(screen.get(), capture.width, capture.height));
+    if (capture.bitmap.empty()) {
+        capture.failure = CaptureFailure::NoBitmap;
+        return;
+    }
+    // The child controls are drawn over the main window's pixels, so they are copied too.
+    Selection selected(memory.get(), capture.bitmap.get());
+    if (!BitBlt(memory.get(), 0, 0, capture.width, capture.height, screen.get(), 0, 0, SRCCOPY)) {
+        capture.failure = CaptureFailure::CopyFailed;
+    }
+}

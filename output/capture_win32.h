@@ -1,0 +1,26 @@
+// What the main window's client area shows now, copied into a bitmap: the one
+// capture behind both the GIF snapshot and the printout.
+#pragma once
+
+#include <windows.h>
+
+#include "platform/owned_win32.h"
+
+enum class CaptureFailure {
+    None,
+    NoWindowDc,   // GetDC of the window failed
+    NothingShown, // the client area has no width or no height
+    NoMemoryDc,   // CreateCompatibleDC failed
+    NoBitmap,     // CreateCompatibleBitmap failed
+    CopyFailed,   // BitBlt failed
+};
+
+struct ClientCapture {
+    Owned<HBITMAP, GdiObjectReleaser> bitmap{nullptr, DeleteObject}; // selected into no context
+    int width = 0;
+    int height = 0;
+    CaptureFailure failure = CaptureFailure::None;
+};
+
+// Paints what is pending first, so the copy shows what the operator sees.
+void CaptureClientArea(HWND window, ClientCapture& capture);
