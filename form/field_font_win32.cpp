@@ -4,13 +4,14 @@
 
 #include "app/app_state_win32.h"
 #include "form/form_view_win32.h"
+#include "platform/owned_win32.h"
 
 namespace {
 
+// Every field has the new font before the old one is deleted, so no field
+// ever holds a deleted font.
 void InstallFieldFont(HFONT font) {
-    if (appState.fieldFont != nullptr) {
-        DeleteObject(appState.fieldFont);
-    }
+    auto previous = OwnGdiObject(appState.fieldFont);
     appState.fieldFont = font;
     for (int i = 1; i <= appState.fieldCount; ++i) {
         HWND field = appState.FieldTable[i];

@@ -6,6 +6,7 @@
 
 #include "form/image_rules.h"
 #include "form/picture_header.h"
+#include "platform/owned_win32.h"
 
 namespace {
 
@@ -49,15 +50,15 @@ bool BindAll(HMODULE library, GdiplusEntryPoints& api) {
 FormImage RenderImage(const GdiplusEntryPoints& api, gp::GpImage* image, const wchar_t* path,
                       PictureLoad& outcome) {
     FormImage result;
-    HDC screen = GetDC(nullptr);
+    auto screen = OwnWindowDc(nullptr);
     INT width = 0;
     INT height = 0;
     if (IsMetafileName(path)) {
         gp::REAL physicalWidth = 0;
         gp::REAL physicalHeight = 0;
         api.getImageDimension(image, &physicalWidth, &physicalHeight);
-        width = HimetricToPixels(physicalWidth, GetDeviceCaps(screen, LOGPIXELSX));
-        height = HimetricToPixels(physicalHeight, GetDeviceCaps(screen, LOGPIXELSY));
+        width = HimetricToPixels(physicalWidth, GetDeviceCaps(screen.get(), LOGPIXELSX));
+        height = HimetricToPixels(physicalHeight, GetDeviceCaps(screen.get(), LOGPIXELSY));
     } else {
         UINT pixelWidth = 0;
         UINT pixelHeight = 0;
@@ -68,55 +69,47 @@ FormImage RenderImage(const GdiplusEntryPoints& api, gp::GpImage* image, const w
     }
     outcome.width = width > 0 ? static_cast<uint32_t>(width) : 0;
     outcome.height = height > 0 ? static_cast<uint32_t>(height) : 0;
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = nullptr;
     if (width <= 0 || height <= 0) {
         outcome.failure = PictureFailure::NoSize;
-    } else if (PictureTooLarge(outcome.width, outcome.height)) {
-        // A metafile may claim any physical size.
-        outcome.failure = PictureFailure::TooLarge;
-    } else {
-        bitmap = CreateCompatibleBitmap(screen, width, height);
-        if (bitmap == nullptr) {
-            outcome.failure = PictureFailure::NoMemory;
-        }
+        return result;
     }
-    if (bitmap != nullptr && memory != nullptr) {
-        HGDIOBJ previous = SelectObject(memory, bitmap);
-        gp::GpGraphics* graphics = nullptr;
-        api.createFromHdc(memory, &graphics);
-        if (graphics != nullptr) {
-            api.drawImageRectI(graphics, image, 0, 0, width, height);
-            api.deleteGraphics(graphics);
-        }
-        SelectObject(memory, previous);
-        result.bitmap = bitmap;
-        result.width = width;
-        result.height = height;
-    } else if (bitmap != nullptr) {
-        DeleteObject(bitmap);
+    if (PictureTooLarge(outcome.width, outcome.height)) {
+        outcome.failure = PictureFailure::TooLarge; // a metafile may claim any physical size
+        return result;
+    }
+    auto memory = OwnDc(CreateCompatibleDC(screen.get()));
+    auto bitmap = OwnGdiObject(CreateCompatibleBitmap(screen.get(), width, height));
+    if (memory.empty() || bitmap.empty()) {
         outcome.failure = PictureFailure::NoMemory;
+        return result;
     }
-    if (memory != nullptr) {
-        DeleteDC(memory);
+    {
+        Selection selected(memory.get(), bitmap.get());
+        gp::GpGraphics* made = nullptr;
+        api.createFromHdc(memory.get(), &made);
+        Owned<gp::GpGraphics*, decltype(api.deleteGraphics)> graphics(made, api.deleteGraphics);
+        if (!graphics.empty()) {
+            api.drawImageRectI(graphics.get(), image, 0, 0, width, height);
+        }
     }
-    ReleaseDC(nullptr, screen);
+    result.bitmap = bitmap.Keep();
+    result.width = width;
+    result.height = height;
     return result;
 }
 
 // The size the file's header claims, read before GDI+ decodes (and allocates) it all.
 bool RefuseByHeader(const wchar_t* path, PictureLoad& outcome) {
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    auto file = OwnFile(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.empty()) {
         outcome.failure = PictureFailure::NotFound;
         outcome.error = GetLastError();
         return true;
     }
     std::string head(64 * 1024, '\0');
     DWORD got = 0;
-    BOOL read = ReadFile(file, &head[0], static_cast<DWORD>(head.size()), &got, nullptr);
-    CloseHandle(file);
+    BOOL read = ReadFile(file.get(), &head[0], static_cast<DWORD>(head.size()), &got, nullptr);
     head.resize(read ? got : 0);
     PictureSize claimed = ReadPictureHeaderSize(head);
     if (claimed.known && PictureTooLarge(claimed.width, claimed.height)) {
@@ -128,48 +121,59 @@ bool RefuseByHeader(const wchar_t* path, PictureLoad& outcome) {
     return false;
 }
 
+// GDI+ lives only for the span of one load.
+struct GdiplusToken {
+    GdiplusToken(const GdiplusEntryPoints& entryPoints) : api(entryPoints) {
+        gp::GdiplusStartupInput input;
+        input.GdiplusVersion = 1;
+        input.DebugEventCallback = nullptr;
+        input.SuppressBackgroundThread = FALSE;
+        input.SuppressExternalCodecs = FALSE;
+        status = api.startup(&token, &input, nullptr);
+    }
+    ~GdiplusToken() {
+        if (status == gp::Ok) {
+            api.shutdown(token);
+        }
+    }
+    GdiplusToken(const GdiplusToken&) = delete;
+    GdiplusToken& operator=(const GdiplusToken&) = delete;
+    const GdiplusEntryPoints& api;
+    ULONG_PTR token = 0;
+    gp::Status status = gp::GenericError;
+};
+
 } // namespace
 
 FormImage LoadFormImage(const wchar_t* path, PictureLoad* outcome) {
     PictureLoad local;
     PictureLoad& told = outcome != nullptr ? *outcome : local;
     told = PictureLoad{};
-    FormImage result;
     if (RefuseByHeader(path, told)) {
-        return result;
+        return FormImage{};
     }
     told.failure = PictureFailure::NoGdiplus;
-    HMODULE library = LoadLibraryA("gdiplus.dll");
-    if (library == nullptr) {
-        return result;
-    }
+    auto library = OwnLibrary(LoadLibraryA("gdiplus.dll"));
     GdiplusEntryPoints api = {};
-    if (BindAll(library, api)) {
-        gp::GdiplusStartupInput input;
-        input.GdiplusVersion = 1;
-        input.DebugEventCallback = nullptr;
-        input.SuppressBackgroundThread = FALSE;
-        input.SuppressExternalCodecs = FALSE;
-        ULONG_PTR token = 0;
-        gp::Status status = api.startup(&token, &input, nullptr);
-        if (status == gp::Ok) {
-            gp::GpImage* image = nullptr;
-            status = api.loadImageFromFile(path, &image);
-            if (status == gp::Ok && image != nullptr) {
-                told.failure = PictureFailure::None;
-                result = RenderImage(api, image, path, told);
-                api.disposeImage(image);
-            } else {
-                told.failure = PictureFailure::Undecodable;
-                told.status = static_cast<int>(status);
-            }
-            api.shutdown(token);
-        } else {
-            told.status = static_cast<int>(status);
-        }
+    if (library.empty() || !BindAll(library.get(), api)) {
+        return FormImage{};
     }
-    FreeLibrary(library);
-    return result;
+    // Declared after the library, so GDI+ is shut down before the library goes.
+    GdiplusToken gdiplus(api);
+    if (gdiplus.status != gp::Ok) {
+        told.status = static_cast<int>(gdiplus.status);
+        return FormImage{};
+    }
+    gp::GpImage* decoded = nullptr;
+    gp::Status status = api.loadImageFromFile(path, &decoded);
+    Owned<gp::GpImage*, decltype(api.disposeImage)> image(decoded, api.disposeImage);
+    if (status != gp::Ok || image.empty()) {
+        told.failure = PictureFailure::Undecodable;
+        told.status = static_cast<int>(status);
+        return FormImage{};
+    }
+    told.failure = PictureFailure::None;
+    return RenderImage(api, image.get(), path, told);
 }
 
 void ReleaseFormImage(FormImage& image) {

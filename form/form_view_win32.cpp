@@ -16,6 +16,7 @@
 #include "form/form_image_win32.h"
 #include "form/picture_header.h"
 #include "form/text_reading.h"
+#include "platform/owned_win32.h"
 #include "version.h"
 
 namespace {
@@ -139,21 +140,19 @@ void ShowFieldsWithoutPicture(const std::vector<FieldRect>& fields) {
     }
     RECT area = {0, 0, static_cast<LONG>(std::min(width, LARGEST)),
                  static_cast<LONG>(std::min(height, LARGEST))};
-    HDC screen = GetDC(nullptr);
-    HBITMAP blank = CreateCompatibleBitmap(screen, area.right, area.bottom);
-    HDC memory = blank != nullptr ? CreateCompatibleDC(screen) : nullptr;
-    if (memory != nullptr) {
-        HGDIOBJ previous = SelectObject(memory, blank);
-        FillRect(memory, &area, GetSysColorBrush(COLOR_BTNSHADOW));
-        SelectObject(memory, previous);
-        DeleteDC(memory);
-    }
-    ReleaseDC(nullptr, screen);
-    if (blank == nullptr) {
+    auto screen = OwnWindowDc(nullptr);
+    auto blank = OwnGdiObject(CreateCompatibleBitmap(screen.get(), area.right, area.bottom));
+    auto memory = OwnDc(CreateCompatibleDC(screen.get()));
+    if (blank.empty() || memory.empty()) {
         return;
     }
-    appState.blankPanel = blank;
-    SendMessageA(appState.ImagePanel, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(blank));
+    {
+        Selection selected(memory.get(), blank.get());
+        FillRect(memory.get(), &area, GetSysColorBrush(COLOR_BTNSHADOW));
+    }
+    appState.blankPanel = blank.Keep();
+    SendMessageA(appState.ImagePanel, STM_SETIMAGE, IMAGE_BITMAP,
+                 reinterpret_cast<LPARAM>(appState.blankPanel));
 }
 
 // Each problem the build meets is told once, after the form stands.
@@ -270,9 +269,7 @@ int ShowDefinitionsDialog(HWND owner, char* buffer) {
 
 void ApplyStatusFont() {
     HFONT font = CreateDefaultSmallFont();
-    if (appState.statusFont != nullptr) {
-        DeleteObject(appState.statusFont);
-    }
+    auto previous = OwnGdiObject(appState.statusFont); // its box is already gone
     appState.statusFont = font;
     SendMessageA(appState.StatusBox, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }

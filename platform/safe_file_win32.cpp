@@ -2,6 +2,7 @@
 
 #include "platform/text_win32.h"
 #include "platform/file_names.h"
+#include "platform/owned_win32.h"
 
 namespace {
 
@@ -24,15 +25,11 @@ class TemporaryFile {
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-    HANDLE handle() const { return handle_; }
+    HANDLE handle() const { return file_.get(); }
     DWORD error() const { return error_; }
     bool Close() {
-        if (handle_ == INVALID_HANDLE_VALUE) {
-            return true;
-        }
-        bool closed = CloseHandle(handle_) != 0;
-        handle_ = INVALID_HANDLE_VALUE;
-        return closed;
+        HANDLE file = file_.Keep();
+        return file == INVALID_HANDLE_VALUE || CloseHandle(file) != 0;
     }
     DWORD MoveOver(const std::wstring& target) {
         if (!MoveFileExW(name_.c_str(), target.c_str(),
@@ -44,7 +41,7 @@ class TemporaryFile {
     }
 
   private:
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    Owned<HANDLE, HandleReleaser> file_ = OwnFile(INVALID_HANDLE_VALUE);
     std::wstring name_;
     DWORD error_ = ERROR_SUCCESS;
     bool moved_ = false;
@@ -65,9 +62,9 @@ TemporaryFile::TemporaryFile(const std::wstring& target) {
             name += L"0123456789abcdef"[(value >> (4 * (i % 8))) & 0xF];
         }
         // CREATE_NEW: the name is ours alone, and a folder that cannot be written says so now.
-        handle_ = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle_ != INVALID_HANDLE_VALUE) {
+        file_.Reset(CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file_.empty()) {
             name_ = name;
             return;
         }

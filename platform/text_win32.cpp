@@ -1,5 +1,7 @@
 #include "platform/text_win32.h"
 
+#include "platform/owned_win32.h"
+
 #include <cstring>
 #include <vector>
 
@@ -37,20 +39,18 @@ std::string AnsiFromWide(const std::wstring& text) {
 }
 
 std::string SystemErrorText(DWORD error) {
-    char* text = nullptr;
+    char* made = nullptr;
     DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+                                  nullptr, error, 0, reinterpret_cast<char*>(&made), 0, nullptr);
+    auto text = Owned<char*, HLOCAL(WINAPI*)(HLOCAL)>(made, LocalFree);
     std::string result;
-    if (length > 0 && text != nullptr) {
-        result.assign(text, length);
+    if (length > 0 && !text.empty()) {
+        result.assign(text.get(), length);
         while (!result.empty() && (result.back() == '\n' || result.back() == '\r' ||
                                    result.back() == ' ' || result.back() == '.')) {
             result.pop_back();
         }
-    }
-    if (text != nullptr) {
-        LocalFree(text);
     }
     if (result.empty()) {
         result = "system error " + std::to_string(error);
@@ -72,13 +72,12 @@ std::string ReasonFileCannotBeRead(const std::string& path) {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         return "It is a folder, not a file";
     }
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    auto file = OwnFile(CreateFileA(path.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.empty()) {
         return SystemErrorText(GetLastError());
     }
-    CloseHandle(file);
     return "It could not be read";
 }
 
