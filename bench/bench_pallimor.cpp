@@ -31,6 +31,7 @@
 #include "form/form_image_win32.h"
 #include "output/gif_palette.h"
 #include "output/snapshot_win32.h"
+#include "test_support_win32.h"
 
 namespace {
 
@@ -134,13 +135,10 @@ void Pump() {
     }
 }
 
+// The tests' own start, with the menu bar in its place (Wine attaches it asynchronously).
 HWND StartMainWindow() {
-    appState.instanceHandle = GetModuleHandleA(nullptr);
-    InitCommonControls();
-    RegisterMainWindowClass(appState.instanceHandle);
-    appState.mainWindow = CreateMainWindow(appState.instanceHandle);
-    ShowMainWindowWithMenu(appState.mainWindow);
-    for (int i = 0; i < 20; ++i) { // the menu bar takes its place asynchronously under Wine
+    StartProgram();
+    for (int i = 0; i < 20; ++i) {
         Pump();
         Sleep(5);
     }
@@ -523,19 +521,8 @@ template <typename Work> double Timed(Work work) {
 }
 
 void ReleaseProgramObjects() {
-    DestroyWindow(appState.mainWindow);
-    Pump();
-    for (HGDIOBJ object :
-         {static_cast<HGDIOBJ>(appState.fieldFont), static_cast<HGDIOBJ>(appState.statusFont),
-          static_cast<HGDIOBJ>(appState.formImage.bitmap)}) {
-        if (object != nullptr) {
-            DeleteObject(object);
-        }
-    }
-    DestroyMenu(appState.mainMenu);
-    HINSTANCE instance = appState.instanceHandle;
-    appState = AppState{};
-    appState.instanceHandle = instance;
+    StopProgram();
+    appState.instanceHandle = GetModuleHandleA(nullptr);
 }
 
 // A panel with the A4 form's number of field boxes, styled as the form view makes them.

@@ -31,3 +31,20 @@ void CaptureClientArea(HWND window, ClientCapture& capture) {
         capture.failure = CaptureFailure::CopyFailed;
     }
 }
+
+const char* CaptureFailureText(CaptureFailure failure) {
+    switch (failure) {
+    case CaptureFailure::NoWindowDc:
+        return "The window could not be copied (GetDC failed).";
+    case CaptureFailure::NothingShown:
+        return "The window shows nothing.";
+    case CaptureFailure::NoMemoryDc:
+    case CaptureFailure::NoBitmap:
+        return "There is not enough memory to copy the window.";
+    case CaptureFailure::CopyFailed:
+        return "The window could not be copied (BitBlt failed).";
+    case CaptureFailure::None:
+        break;
+    }
+    return "";
+}

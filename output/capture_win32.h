@@ -24,3 +24,6 @@ struct ClientCapture {
 
 // Paints what is pending first, so the copy shows what the operator sees.
 void CaptureClientArea(HWND window, ClientCapture& capture);
+
+// A sentence for the operator about a failed capture; empty for none.
+const char* CaptureFailureText(CaptureFailure failure);

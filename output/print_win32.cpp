@@ -97,18 +97,8 @@ bool ReadPixels(HDC screen, HBITMAP bitmap, Capture& capture) {
 bool CopyClientArea(HWND window, Capture& capture) {
     ClientCapture copy;
     CaptureClientArea(window, copy);
-    switch (copy.failure) {
-    case CaptureFailure::None:
-        break;
-    case CaptureFailure::NoWindowDc:
-        return Fail(capture, "The window could not be copied (GetDC failed).");
-    case CaptureFailure::NothingShown:
-        return Fail(capture, "The window shows nothing to print.");
-    case CaptureFailure::NoMemoryDc:
-    case CaptureFailure::NoBitmap:
-        return Fail(capture, "There is not enough memory to copy the window.");
-    case CaptureFailure::CopyFailed:
-        return Fail(capture, "The window could not be copied (BitBlt failed).");
+    if (copy.failure != CaptureFailure::None) {
+        return Fail(capture, CaptureFailureText(copy.failure));
     }
     auto screen = OwnWindowDc(window);
     return ReadPixels(screen.get(), copy.bitmap.get(), capture);

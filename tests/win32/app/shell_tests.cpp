@@ -10,13 +10,14 @@
 #include "app/main_window_win32.h"
 #include "platform/text_win32.h"
 #include "resources/resource_ids.h"
+#include "program_test.h"
 #include "test_support_win32.h"
 
 namespace {
 
-class ShellTest : public ::testing::Test {
+class ShellTest : public ProgramTest {
   protected:
-    void TearDown() override { StopProgram(); }
+    ShellTest() : ProgramTest(false) {}
 };
 
 struct MenuEntry {
@@ -43,7 +44,6 @@ std::vector<MenuEntry> EntriesOf(HMENU menu) {
 }
 
 TEST_F(ShellTest, WindowClassWindowAndMenuAreAsDesigned) {
-    TestWorkspace workspace;
     HWND window = StartProgram();
     EXPECT_EQ(GetClassLongPtrA(window, GCLP_HBRBACKGROUND), 15);
     EXPECT_EQ(GetClassLongA(window, GCL_STYLE), static_cast<DWORD>(CS_HREDRAW | CS_VREDRAW));
@@ -89,7 +89,6 @@ TEST_F(ShellTest, WindowClassWindowAndMenuAreAsDesigned) {
 }
 
 TEST_F(ShellTest, UnknownCommandsAndNotificationsDoNothing) {
-    TestWorkspace workspace;
     StartProgram();
     SetWindowTextA(appState.FieldTable[1], "typed");
     SetWindowTextA(appState.StatusBox, "status");
@@ -112,7 +111,6 @@ TEST_F(ShellTest, UnknownCommandsAndNotificationsDoNothing) {
 }
 
 TEST_F(ShellTest, AboutNamesTheProgramAndVersion) {
-    TestWorkspace workspace;
     StartProgram();
     std::string text;
     DialogDriver driver([&text] { text = AnswerMessageBox("About..."); });
@@ -122,7 +120,6 @@ TEST_F(ShellTest, AboutNamesTheProgramAndVersion) {
 }
 
 TEST_F(ShellTest, MissingHelpFileIsReportedWithItsFullPath) {
-    TestWorkspace workspace;
     DeleteFileA("PLRhelp.htm");
     StartProgram();
     std::string text;
@@ -133,9 +130,8 @@ TEST_F(ShellTest, MissingHelpFileIsReportedWithItsFullPath) {
 }
 
 TEST_F(ShellTest, HelpStaysAnchoredToTheStartFolderAfterADialogMovedAway) {
-    TestWorkspace workspace;
     StartProgram();
-    DialogDriver driver([&workspace] {
+    DialogDriver driver([this] {
         AnswerFileDialog("SELECT MESSAGE FORMS DEFINITION FILE",
                          workspace.File("Templates\\Short_note.defs"));
     });
@@ -148,7 +144,6 @@ TEST_F(ShellTest, HelpStaysAnchoredToTheStartFolderAfterADialogMovedAway) {
 }
 
 TEST_F(ShellTest, OverlongCurrentFolderWarnsAndCreatesNoFolders) {
-    TestWorkspace workspace(false);
     // Deep enough that "Completed messages" no longer fits 259 characters.
     std::string deep = workspace.path;
     while (deep.size() < 245) {
@@ -205,7 +200,6 @@ std::function<void()> AnswerUnlessRefused(const char* dialogTitle, const char* n
 // with a message that start-up announced; no dialog is handed a folder it
 // cannot hold, so nothing ends the program.
 TEST_F(ShellTest, DeepStartFoldersSaveOrSaySoNeverCrash) {
-    TestWorkspace workspace(false);
     const char* saveMessage = "Save message text to send";
     const char* saveGif = "Save entire message form";
     char letter = 'a';
@@ -257,7 +251,6 @@ TEST_F(ShellTest, DeepStartFoldersSaveOrSaySoNeverCrash) {
 }
 
 TEST_F(ShellTest, FolderOutsideTheCodePageIsToldAndMakesNoFolders) {
-    TestWorkspace workspace(false);
     const std::wstring folder =
         WideFromAnsi(workspace.path) + L"\\\x0421\x0442\x0430\x043d\x0446\x0438\x044f";
     ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
@@ -292,7 +285,6 @@ TEST_F(ShellTest, FolderOutsideTheCodePageIsToldAndMakesNoFolders) {
 }
 
 TEST_F(ShellTest, WorkspaceFolderThatCannotBeMadeIsTold) {
-    TestWorkspace workspace;
     DeleteFileA("Outgoing");
     RemoveDirectoryA("Outgoing");
     ASSERT_TRUE(WriteFileBytes("Outgoing", "a file in the way"));
@@ -307,7 +299,6 @@ TEST_F(ShellTest, WorkspaceFolderThatCannotBeMadeIsTold) {
 }
 
 TEST_F(ShellTest, ClosingTheWindowEndsTheLoopWithCodeZero) {
-    TestWorkspace workspace;
     StartProgram();
     PostMessageA(appState.mainWindow, WM_CLOSE, 0, 0);
     EXPECT_EQ(RunMessageLoop(), 0);

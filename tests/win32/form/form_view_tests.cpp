@@ -13,6 +13,7 @@
 #include "form/form_view_win32.h"
 #include "form/text_reading.h"
 #include "resources/resource_ids.h"
+#include "program_test.h"
 #include "test_support_win32.h"
 
 namespace {
@@ -62,10 +63,9 @@ void OpenTemplate(const std::string& path) {
     RunCommand(CMD_OPEN_TEMPLATE);
 }
 
-class FormViewTest : public ::testing::Test {
+class FormViewTest : public ProgramTest {
   protected:
-    void TearDown() override { StopProgram(); }
-    TestWorkspace workspace;
+    FormViewTest() : ProgramTest(false) {}
 };
 
 TEST_F(FormViewTest, StartUpBuildsTheDefaultFormAndWorkspace) {

@@ -13,6 +13,7 @@
 #include <commdlg.h>
 #include "output/print_win32.h"
 #include "resources/resource_ids.h"
+#include "program_test.h"
 #include "test_support_win32.h"
 
 namespace {
@@ -170,20 +171,6 @@ void FillFields(const std::string& text) {
     }
 }
 
-struct OwnedSearch {
-    HWND owner;
-    HWND found;
-};
-
-BOOL CALLBACK FindOwned(HWND window, LPARAM data) {
-    auto* search = reinterpret_cast<OwnedSearch*>(data);
-    if (GetWindow(window, GW_OWNER) == search->owner && IsWindowVisible(window)) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // Answers a save dialog with `name`, and Yes when it asks about replacing a
 // file (its question box is owned by the dialog, whatever its caption).
 std::function<void()> SaveAnswer(const char* dialogTitle, const std::string& name) {
@@ -194,12 +181,10 @@ std::function<void()> SaveAnswer(const char* dialogTitle, const std::string& nam
         }
         TypeFileNameAndConfirm(dialog, name);
         for (DWORD start = GetTickCount(); GetTickCount() - start < 3000 && IsWindow(dialog);) {
-            OwnedSearch search = {dialog, nullptr};
-            EnumThreadWindows(GetWindowThreadProcessId(dialog, nullptr), FindOwned,
-                              reinterpret_cast<LPARAM>(&search));
-            if (search.found != nullptr) {
+            HWND question = FindWindowOwnedBy(dialog);
+            if (question != nullptr) {
                 Sleep(50);
-                PressButton(search.found, IDYES);
+                PressButton(question, IDYES);
                 break;
             }
             Sleep(20);
@@ -208,15 +193,7 @@ std::function<void()> SaveAnswer(const char* dialogTitle, const std::string& nam
     };
 }
 
-class FaultTest : public ::testing::Test {
-  protected:
-    void SetUp() override { StartProgram(); }
-    void TearDown() override {
-        SetCurrentDirectoryA(workspace.path.c_str()); // out of any folder a dialog moved to
-        StopProgram();
-    }
-    TestWorkspace workspace;
-};
+using FaultTest = ProgramTest;
 
 #define REQUIRE_MOUNTED(disk)                                                                      \
     if (!(disk).Mounted()) {                                                                       \

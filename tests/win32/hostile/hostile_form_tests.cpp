@@ -11,6 +11,7 @@
 #include "form/text_reading.h"
 #include "hostile_support.h"
 #include "resources/resource_ids.h"
+#include "program_test.h"
 #include "test_support_win32.h"
 #include "version.h"
 
@@ -47,12 +48,7 @@ std::string Groups(int count) {
     return text;
 }
 
-class HostileFormTest : public ::testing::Test {
-  protected:
-    void SetUp() override { StartProgram(); }
-    void TearDown() override { StopProgram(); }
-    TestWorkspace workspace;
-};
+using HostileFormTest = ProgramTest;
 
 TEST_F(HostileFormTest, BrokenDefinitionsBuildWhatTheyHoldAndHarmNothing) {
     struct Case {

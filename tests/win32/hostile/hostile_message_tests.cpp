@@ -12,6 +12,7 @@
 #include "platform/file_names.h"
 #include "message/message_text.h"
 #include "resources/resource_ids.h"
+#include "program_test.h"
 #include "test_support_win32.h"
 #include "version.h"
 
@@ -33,18 +34,12 @@ struct Received {
     std::vector<std::string> messages;
 };
 
-BOOL CALLBACK CloseOwnedBox(HWND window, LPARAM owner) {
-    if (GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(owner) && IsWindowVisible(window)) {
-        PressButton(window, IDOK);
-    }
-    return TRUE;
-}
-
 // A dialog that stays after Open has shown the user why; the test says so
 // and gets out instead of waiting for a person.
 void LeaveStuckDialog(HWND dialog) {
-    EnumThreadWindows(GetWindowThreadProcessId(dialog, nullptr), CloseOwnedBox,
-                      reinterpret_cast<LPARAM>(dialog));
+    for (HWND box; (box = FindWindowOwnedBy(dialog)) != nullptr; Sleep(100)) {
+        PressButton(box, IDOK);
+    }
     Sleep(200);
     PressButton(dialog, IDCANCEL);
     WaitUntilGone(dialog, 5000);
@@ -108,12 +103,7 @@ std::vector<std::string> NumberedTexts(int count) {
     return texts;
 }
 
-class HostileMessageTest : public ::testing::Test {
-  protected:
-    void SetUp() override { StartProgram(); }
-    void TearDown() override { StopProgram(); }
-    TestWorkspace workspace;
-};
+using HostileMessageTest = ProgramTest;
 
 TEST_F(HostileMessageTest, HostileReceivedFilesGiveAClearOutcome) {
     const std::string longName = std::string(400 - 5, 'N') + ".defs";

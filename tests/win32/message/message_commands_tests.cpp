@@ -9,6 +9,7 @@
 #include "form/text_reading.h"
 #include "message/message_text.h"
 #include "resources/resource_ids.h"
+#include "program_test.h"
 #include "test_support_win32.h"
 #include "version.h"
 
@@ -43,39 +44,6 @@ DialogSeen Inspect(HWND dialog) {
     seen.owner = GetWindow(dialog, GW_OWNER);
     seen.mainWindowEnabled = IsWindowEnabled(appState.mainWindow) != FALSE;
     return seen;
-}
-
-struct OwnedRequest {
-    HWND owner;
-    const char* title;
-    HWND found;
-};
-
-BOOL CALLBACK MatchOwned(HWND window, LPARAM data) {
-    auto* request = reinterpret_cast<OwnedRequest*>(data);
-    if (GetWindow(window, GW_OWNER) == request->owner && IsWindowVisible(window) &&
-        ControlText(window) == request->title) {
-        request->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// A message box that a dialog opens carries the dialog's own title, so it is
-// told apart by its owner.
-HWND WaitForWindowOwnedBy(HWND owner, const char* title, int timeoutMs) {
-    DWORD start = GetTickCount();
-    while (static_cast<int>(GetTickCount() - start) < timeoutMs) {
-        OwnedRequest request = {owner, title, nullptr};
-        EnumThreadWindows(GetWindowThreadProcessId(owner, nullptr), MatchOwned,
-                          reinterpret_cast<LPARAM>(&request));
-        if (request.found != nullptr) {
-            Sleep(50);
-            return request.found;
-        }
-        Sleep(20);
-    }
-    return nullptr;
 }
 
 struct SaveSeen {
@@ -176,10 +144,9 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-class MessageCommandsTest : public ::testing::Test {
+class MessageCommandsTest : public ProgramTest {
   protected:
-    void TearDown() override { StopProgram(); }
-    TestWorkspace workspace;
+    MessageCommandsTest() : ProgramTest(false) {}
 };
 
 TEST_F(MessageCommandsTest, SaveRightAfterStartUpWritesDefaultDefs) {

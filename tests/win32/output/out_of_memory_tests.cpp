@@ -15,6 +15,7 @@
 #include "app/main_window_win32.h"
 #include "output/print_win32.h"
 #include "resources/resource_ids.h"
+#include "program_test.h"
 #include "test_support_win32.h"
 #include "version.h"
 
@@ -79,12 +80,7 @@ LRESULT CALLBACK UnboundedWindowProc(HWND window, UINT message, WPARAM wParam, L
     return CallWindowProcA(MainWindowProc, window, message, wParam, lParam);
 }
 
-class OutOfMemoryTest : public ::testing::Test {
-  protected:
-    void SetUp() override { StartProgram(); }
-    void TearDown() override { StopProgram(); }
-    TestWorkspace workspace;
-};
+using OutOfMemoryTest = ProgramTest;
 
 TEST_F(OutOfMemoryTest, SnapshotSaysNothingWasSavedAndTheProgramGoesOn) {
     const std::string completed = workspace.File("Completed messages");

@@ -13,6 +13,7 @@
 #include "output/print_win32.h"
 #include "output_test_support.h"
 #include "resources/resource_ids.h"
+#include "program_test.h"
 #include "test_support_win32.h"
 
 namespace {
@@ -84,8 +85,9 @@ LRESULT CALLBACK UnboundedWindowProc(HWND window, UINT message, WPARAM wParam, L
     return result;
 }
 
-class PrintTest : public ::testing::Test {
+class PrintTest : public ProgramTest {
   protected:
+    PrintTest() : ProgramTest(false) {}
     void SetUp() override {
         output = Environment("PALLIMOR_PRINT_OUTPUT");
         if (output.empty()) {
@@ -102,7 +104,7 @@ class PrintTest : public ::testing::Test {
     }
     void TearDown() override {
         EXPECT_TRUE(guard.Closed().empty()) << "a dialog was left open: " << guard.Closed()[0];
-        StopProgram();
+        ProgramTest::TearDown();
     }
 
     int PrintConfirmed() {
@@ -154,7 +156,6 @@ class PrintTest : public ::testing::Test {
         return compared == 0 ? 0.0 : static_cast<double>(same) / compared;
     }
 
-    TestWorkspace workspace;
     HangGuard guard;
     std::string output;
     Printer printer;

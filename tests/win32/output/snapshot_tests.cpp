@@ -12,6 +12,7 @@
 #include "output/snapshot_win32.h"
 #include "output_test_support.h"
 #include "resources/resource_ids.h"
+#include "program_test.h"
 #include "test_support_win32.h"
 
 namespace {
@@ -27,15 +28,15 @@ int ChildCount(HWND parent) {
     return count;
 }
 
-class SnapshotTest : public ::testing::Test {
+class SnapshotTest : public ProgramTest {
   protected:
     void SetUp() override {
-        StartProgram();
+        ProgramTest::SetUp();
         completed = workspace.File("Completed messages");
     }
     void TearDown() override {
         EXPECT_TRUE(guard.Closed().empty()) << "a dialog was left open: " << guard.Closed()[0];
-        StopProgram();
+        ProgramTest::TearDown();
     }
 
     void SaveAs(const std::string& typed) {
@@ -43,7 +44,6 @@ class SnapshotTest : public ::testing::Test {
         RunCommand(CMD_SAVE_FORM_IMAGE);
     }
 
-    TestWorkspace workspace;
     HangGuard guard;
     std::string completed;
 };

@@ -14,6 +14,7 @@
 #include "gdi_recorder.h"
 #include "output/print_win32.h"
 #include "resources/resource_ids.h"
+#include "program_test.h"
 #include "test_support_win32.h"
 
 namespace {
@@ -89,17 +90,13 @@ template <typename Step> Figures Soak(const char* what, int runs, Step step) {
     return figures;
 }
 
-class SoakTest : public ::testing::Test {
+class SoakTest : public ProgramTest {
   protected:
+    SoakTest() : ProgramTest(false) {}
     void SetUp() override {
         ASSERT_TRUE(InstallGdiRecorder()) << "an import to record was not found";
         StartProgram();
     }
-    void TearDown() override {
-        SetCurrentDirectoryA(workspace.path.c_str());
-        StopProgram();
-    }
-    TestWorkspace workspace;
 };
 
 TEST_F(SoakTest, RepeatedCommandsLeaveNothingBehind) {

@@ -208,9 +208,6 @@ void StopProgram() {
     if (appState.blankPanel != nullptr) {
         DeleteObject(appState.blankPanel);
     }
-    if (appState.mainMenu != nullptr) {
-        DestroyMenu(appState.mainMenu);
-    }
     appState = AppState{};
 }
 
@@ -510,4 +507,44 @@ BOOL CALLBACK CloseOwnDialog(HWND window, LPARAM) {
 
 void CloseOwnDialogs() {
     EnumWindows(CloseOwnDialog, 0);
+}
+
+namespace {
+
+struct OwnedSearch {
+    HWND owner;
+    const char* title;
+    HWND found;
+};
+
+BOOL CALLBACK MatchOwned(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<OwnedSearch*>(data);
+    if (GetWindow(window, GW_OWNER) == search->owner && IsWindowVisible(window) &&
+        (search->title == nullptr || ControlText(window) == search->title)) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+HWND FindWindowOwnedBy(HWND owner, const char* title) {
+    OwnedSearch search = {owner, title, nullptr};
+    EnumThreadWindows(GetWindowThreadProcessId(owner, nullptr), MatchOwned,
+                      reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND WaitForWindowOwnedBy(HWND owner, const char* title, int timeoutMs) {
+    DWORD start = GetTickCount();
+    while (static_cast<int>(GetTickCount() - start) < timeoutMs) {
+        HWND found = FindWindowOwnedBy(owner, title);
+        if (found != nullptr) {
+            Sleep(50);
+            return found;
+        }
+        Sleep(20);
+    }
+    return nullptr;
 }

@@ -45,6 +45,11 @@ std::string ControlText(HWND control);
 std::vector<HWND> ChildrenOf(HWND parent); // direct children, in Z order
 std::vector<std::string> ShownTexts();     // the texts of field slots 1..fieldCount
 
+// The visible window that `owner` owns (a box a dialog opened carries the
+// dialog's own title, so it is told apart by its owner), with `title` when given.
+HWND FindWindowOwnedBy(HWND owner, const char* title = nullptr);
+HWND WaitForWindowOwnedBy(HWND owner, const char* title = nullptr, int timeoutMs = 15000);
+
 // Common file dialogs.
 HWND FileNameBox(HWND dialog);
 void TypeFileNameAndConfirm(HWND dialog, const std::string& name);
