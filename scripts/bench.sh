@@ -6,6 +6,7 @@
 # Prints start-up, form build (A4 at 300 dpi, 100 fields), message save and
 # open (100 fields of 200 characters), GIF snapshots (default and 1920 x 1080
 # window) with their ratios to the floor and the peak working sets.
+# No set -e: a benchmark that fails is said and the others still run.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -30,6 +31,7 @@ cmake --build "$build" --target pallimor bench_pallimor bench_start bench_floor_
 [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "bench: build failed" >&2; exit 1; }
 
 results=$(mktemp /tmp/pallimor-bench.XXXXXX)
+trap 'rm -f "$results"' EXIT
 (
   # shellcheck source=wine-session.sh
   . scripts/wine-session.sh || exit 1

@@ -6,6 +6,7 @@
 # Prints executions and coverage per target; exits non-zero when a target
 # finds something. Findings land in build/fuzz/findings/, the grown corpus in
 # build/fuzz/corpus/ (kept between runs, never committed).
+# No set -e: every target runs and is counted, whatever another found.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"

@@ -7,6 +7,7 @@ The output is deterministic, so the committed files equal a fresh run.
 """
 import html
 import os
+import re
 import shutil
 import struct
 import sys
@@ -15,7 +16,20 @@ from PIL import Image, ImageDraw, ImageFont
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "sample")
 FONT_DIR = "/usr/share/fonts/truetype/dejavu"
-VERSION = "Pallimor v0.04"
+
+
+
+def program_version():
+    """The version as CMakeLists.txt, its one source, writes it."""
+    cmake = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "CMakeLists.txt")
+    with open(cmake, encoding="utf-8") as f:
+        found = re.search(r'^set\(PALLIMOR_VERSION "([^"]+)"\)', f.read(), re.MULTILINE)
+    if not found:
+        sys.exit("make_samples: no PALLIMOR_VERSION in CMakeLists.txt")
+    return "Pallimor v" + found.group(1)
+
+
+VERSION = program_version()
 
 INK = (40, 44, 52)
 WHITE = (255, 255, 255)

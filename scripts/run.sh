@@ -16,9 +16,10 @@ bash scripts/setup.sh || { echo "run.sh: setup failed" >&2; exit 1; }
 
 build=${PALLIMOR_BUILD_DIR:-build/win64}
 echo "run.sh: building the program in $build"
-cmake --preset win64 -B "$build" >"/tmp/pallimor-configure.$$.log" 2>&1 ||
-    { cat "/tmp/pallimor-configure.$$.log" >&2; exit 1; }
-rm -f "/tmp/pallimor-configure.$$.log"
+configure_log=$(mktemp /tmp/pallimor-configure.XXXXXX)
+cmake --preset win64 -B "$build" >"$configure_log" 2>&1 ||
+    { cat "$configure_log" >&2; rm -f "$configure_log"; exit 1; }
+rm -f "$configure_log"
 cmake --build "$build" --target pallimor -j "$(nproc)" | tail -n 3
 
 launch=(scripts/pallimor --exe "$build/Pallimor.exe" --samples resources/sample)

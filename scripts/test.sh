@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds everything, runs every test.
 #   native unit tests (ASan + UBSan), then the Windows tests under Wine, 64- and 32-bit.
+# No set -e: every stage runs and its failures are counted; the logs stay for reading.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"

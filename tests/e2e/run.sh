@@ -4,6 +4,7 @@
 #   tests/e2e/run.sh BUILD_DIR [SCENARIO ...]
 # Exits non-zero when a scenario fails; screenshots and files of every step of a failed
 # scenario are kept in BUILD_DIR/e2e-results/<scenario>/.
+# No set -e: every scenario runs and is counted.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)

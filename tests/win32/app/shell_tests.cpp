@@ -12,6 +12,7 @@
 #include "resources/resource_ids.h"
 #include "program_test.h"
 #include "test_support_win32.h"
+#include "version.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ TEST_F(ShellTest, AboutNamesTheProgramAndVersion) {
     DialogDriver driver([&text] { text = AnswerMessageBox("About..."); });
     RunCommand(CMD_ABOUT);
     driver.Join();
-    EXPECT_NE(text.find("Pallimor v0.04"), std::string::npos) << text;
+    EXPECT_NE(text.find(PALLIMOR_TITLE), std::string::npos) << text;
 }
 
 TEST_F(ShellTest, MissingHelpFileIsReportedWithItsFullPath) {

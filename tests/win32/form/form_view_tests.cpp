@@ -15,6 +15,7 @@
 #include "resources/resource_ids.h"
 #include "program_test.h"
 #include "test_support_win32.h"
+#include "version.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ TEST_F(FormViewTest, StartUpBuildsTheDefaultFormAndWorkspace) {
 
     char title[64] = {};
     GetWindowTextA(appState.mainWindow, title, sizeof title);
-    EXPECT_STREQ(title, "Pallimor v0.04");
+    EXPECT_STREQ(title, PALLIMOR_TITLE);
     EXPECT_NE(GetMenu(appState.mainWindow), nullptr);
 }
 
@@ -167,7 +168,7 @@ TEST_F(FormViewTest, UnreadableDefinitionsAfterTheDialogIsTold) {
     std::vector<std::string> told = RunCommandAnswering(
         CMD_OPEN_TEMPLATE,
         [path] { AnswerFileDialog("SELECT MESSAGE FORMS DEFINITION FILE", path); },
-        {"Pallimor v0.04"});
+        {PALLIMOR_TITLE});
     CloseHandle(held);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find("\"" + path + "\" could not be opened in the folder\n\n" +
@@ -299,7 +300,7 @@ TEST_F(FormViewTest, DefinitionsLongerThanTheReadLimitAreBuiltWithOneWarning) {
     std::string warning;
     DialogDriver driver([&] {
         AnswerFileDialog("SELECT MESSAGE FORMS DEFINITION FILE", path);
-        warning = AnswerMessageBox("Pallimor v0.04");
+        warning = AnswerMessageBox(PALLIMOR_TITLE);
     });
     RunCommand(CMD_OPEN_TEMPLATE);
     driver.Join();
@@ -336,7 +337,7 @@ TEST_F(FormViewTest, UnusablePicturesGiveAnEmptyImageAndSaySo) {
             [definitions] {
                 AnswerFileDialog("SELECT MESSAGE FORMS DEFINITION FILE", definitions);
             },
-            {"Pallimor v0.04"});
+            {PALLIMOR_TITLE});
         EXPECT_EQ(appState.formImage.bitmap, nullptr) << c.file;
         EXPECT_EQ(appState.formImage.width, 0) << c.file;
         EXPECT_EQ(appState.fieldCount, 2) << c.file;
