@@ -283,7 +283,9 @@ void OpenReceivedTextCommand(HWND mainWindow) {
     std::string refused = RefusedTemplateName(name);
     if (!refused.empty()) {
         std::string text = "The received file\n\n" + fullPath + "\n\ncannot be put onto a form. " +
-                           refused + "\n\nThe form on screen has been left as it was.";
+                           refused +
+                           "\n\nThe form on screen has been left as it was. Ask the sending "
+                           "station which form the message was written on.";
         MessageBoxA(mainWindow, text.c_str(), OPEN_CAPTION, MB_OK | MB_ICONWARNING);
         return;
     }
