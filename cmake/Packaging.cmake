@@ -1,9 +1,12 @@
 # What a user installs. Two layouts of the same files:
 #   cmake --install     <prefix>/bin/pallimor (the Linux launcher) and
-#                       <prefix>/share/pallimor/ (the program, the sample forms, how to start)
-#   cpack (one ZIP)     pallimor-<version>-<arch>/ holding the program folder a Windows
-#                       user unzips: Pallimor.exe beside Default.defs, Templates and the rest.
-# The ZIP layout is its own component, left out of a plain install.
+#                       <prefix>/share/pallimor/ (the program, the sample forms, how to start);
+#                       the Debian package is this layout under /usr.
+#   component windows   pallimor-<version>-<arch>/ holding the program folder a Windows
+#                       user unzips: Pallimor.exe beside Default.defs, Templates and the rest;
+#                       the setup program installs the same files.
+# The Windows layout is its own component, left out of a plain install.
+# cpack makes every package of this build; cpack -G ZIP|NSIS|DEB one of them.
 
 set(_sample ${CMAKE_SOURCE_DIR}/resources/sample)
 
@@ -56,4 +59,11 @@ set(CPACK_COMPONENTS_ALL windows)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_ARCHIVE_FILE_NAME "${CPACK_PACKAGE_FILE_NAME}")
 set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
+# Settings that differ between the packages of one build, read by cpack for each.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/PackagingPerGenerator.cmake)
+set(CPACK_PALLIMOR_ARCH ${PALLIMOR_ARCH})
+include(cmake/PackagingNsis.cmake)
+if(PALLIMOR_ARCH STREQUAL "win64")
+  include(cmake/PackagingDeb.cmake)
+endif()
 include(CPack)

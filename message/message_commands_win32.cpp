@@ -230,9 +230,7 @@ bool WriteMessageText(const std::string& path, const std::string& templateName,
 void SaveMessageTextCommand(HWND mainWindow) {
     // Checked before asking for a name, so a refused message costs the operator no typing.
     std::vector<std::string> texts = FieldTexts();
-    char templateName[TEMPLATE_PATH_CAPACITY];
-    CopyToBuffer(templateName, sizeof templateName, appState.currentTemplatePath);
-    PathStripPathA(templateName);
+    const std::string templateName = BareFileName(appState.currentTemplatePath);
     if (RefuseUntransmittable(mainWindow, templateName, texts)) {
         return;
     }

@@ -20,6 +20,7 @@ PACKAGES=(
   xvfb xdotool x11-utils imagemagick
   cups cups-bsd printer-driver-cups-pdf ghostscript poppler-utils
   python3 python3-pil zip unzip libcups2:i386
+  nsis lintian desktop-file-utils
 )
 
 stamp=/var/lib/pallimor-setup.stamp
@@ -33,6 +34,8 @@ export DEBIAN_FRONTEND=noninteractive
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   dpkg --add-architecture i386
 fi
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${PACKAGES[@]}" >/dev/null
+# Another apt run (a second test run, the daily updates) holds the lock for a while: wait.
+lock=(-o DPkg::Lock::Timeout=300)
+apt-get "${lock[@]}" update -qq
+apt-get "${lock[@]}" install -y -qq --no-install-recommends "${PACKAGES[@]}" >/dev/null
 echo "$want" >"$stamp"
