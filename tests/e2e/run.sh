@@ -23,7 +23,7 @@ results="$build/e2e-results"
 rm -rf "$results"
 mkdir -p "$results"
 
-# The package a user downloads, made from this build.
+# The packages a Windows user downloads, made from this build: the ZIP and the setup program.
 zip=
 if [ $# -eq 0 ] || [[ " $* " == *" package "* ]]; then
     if (cd "$build" && cpack -G ZIP) >"$results/cpack.log" 2>&1; then
@@ -31,6 +31,11 @@ if [ $# -eq 0 ] || [[ " $* " == *" package "* ]]; then
     else
         echo "e2e: cpack failed (see $results/cpack.log)" >&2
     fi
+fi
+if [ $# -eq 0 ] || [[ " $* " == *" installer "* ]]; then
+    rm -f "$build"/package/pallimor-*-setup.exe
+    (cd "$build" && cpack -G NSIS) >"$results/cpack-nsis.log" 2>&1 ||
+        echo "e2e: cpack -G NSIS failed (see $results/cpack-nsis.log)" >&2
 fi
 
 (

@@ -20,6 +20,7 @@ import zipfile
 from PIL import Image
 
 import desktop
+import installer
 from desktop import Failure
 from station import Station, copy_samples, wait_for_file
 
@@ -511,6 +512,7 @@ SCENARIOS = {
     "failures_seen": failures_seen,
     "package": package,
     "launcher": launcher,
+    "installer": installer.installer,
 }
 
 
@@ -554,6 +556,8 @@ def main():
                 package(run, exe, samples, args.zip, arch)
             elif name == "launcher":
                 launcher(run, exe, samples, args.build)
+            elif name == "installer":
+                installer.installer(run, exe, VERSION, args.build, arch)
             else:
                 SCENARIOS[name](run, exe, samples)
             verdict = "ok"

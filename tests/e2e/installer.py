@@ -1,0 +1,186 @@
+"""The Windows setup program as a user meets it: a silent install into a fresh Wine prefix,
+the Start-menu entry started as a user starts it, a second install over a workspace the
+operator has used, and a silent uninstall. The workspace must come through both untouched."""
+
+import glob
+import hashlib
+import os
+import subprocess
+
+import desktop
+from desktop import Failure
+from station import Station, wait_for_file
+
+UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Pallimor"
+PROGRAM_FILES = ["Pallimor.exe", "README.txt", "Uninstall.exe"]
+WORKSPACE_FILES = ["Default.defs", "general_message.png", "PLRhelp.htm",
+                   "Templates/Default.defs", "Templates/Short_note.defs",
+                   "Incoming/Sample_message.txt"]
+WORKSPACE_FOLDERS = ["Templates", "Incoming", "Outgoing", "Completed messages"]
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def tree_digest(folder):
+    """Every file and folder below folder, by relative path, with a hash of each file."""
+    found = {}
+    for top, folders, files in os.walk(folder):
+        for name in folders:
+            found[os.path.relpath(os.path.join(top, name), folder) + "/"] = "folder"
+        for name in files:
+            path = os.path.join(top, name)
+            with open(path, "rb") as f:
+                found[os.path.relpath(path, folder)] = hashlib.sha256(f.read()).hexdigest()
+    return found
+
+
+def differences(before, after):
+    changed = sorted(k for k in before.keys() & after.keys() if before[k] != after[k])
+    return ("gone: %s; new: %s; changed: %s"
+            % (sorted(before.keys() - after.keys()), sorted(after.keys() - before.keys()), changed))
+
+
+def pe_machine(path):
+    with open(path, "rb") as f:
+        data = f.read(4096)
+    pe = int.from_bytes(data[0x3C:0x40], "little")
+    return int.from_bytes(data[pe + 4:pe + 6], "little")
+
+
+class Prefix:
+    """A Wine prefix of the scenario's own, with a home of its own, so the user's real
+    Documents folder is never touched."""
+
+    def __init__(self, run):
+        self.home = os.path.join(run.scratch, "home")
+        os.makedirs(self.home)
+        self.path = os.path.join(self.home, "wine")
+        run.prefixes.append(self.path)
+        self.env = {k: v for k, v in os.environ.items() if not k.startswith("PALLIMOR_")}
+        self.env.update(HOME=self.home, WINEPREFIX=self.path, WINEDEBUG="-all",
+                        # No desktop menu entries written for the Start-menu entry.
+                        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
+        self.log = os.path.join(run.folder, "wine-setup.log")
+        self.wine("wineboot", "-i", timeout=120)
+        # Frames drawn by Wine, as in the rest of the suite (there is no window manager).
+        self.wine("wine", "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed",
+                  "/d", "N", "/f")
+        users = [u for u in glob.glob(os.path.join(self.path, "drive_c", "users", "*"))
+                 if os.path.basename(u) != "Public"]
+        check(len(users) == 1, "the prefix has no single user folder: %s" % users)
+        self.user = users[0]
+        self.programs = os.path.join(self.user, "AppData", "Local", "Programs", "Pallimor")
+        self.workspace = os.path.join(self.user, "Documents", "Pallimor")
+        self.entry = os.path.join(self.user, "AppData", "Roaming", "Microsoft", "Windows",
+                                  "Start Menu", "Programs", "Pallimor.lnk")
+
+    def wine(self, *command, timeout=60):
+        with open(self.log, "ab") as log:
+            done = subprocess.run(list(command), env=self.env, cwd=self.home, stdout=log,
+                                  stderr=log, stdin=subprocess.DEVNULL, timeout=timeout)
+        return done.returncode
+
+    def settle(self):
+        """Waits for every process of the prefix: the uninstaller runs on from a copy."""
+        subprocess.run(["wineserver", "-w"], env=self.env, timeout=60)
+
+    def registered(self):
+        done = subprocess.run(["wine", "reg", "query", UNINSTALL_KEY], env=self.env,
+                              capture_output=True, text=True, timeout=60)
+        values = {}
+        for line in done.stdout.splitlines():
+            parts = line.split(None, 2)
+            if len(parts) == 3 and parts[1].startswith("REG_"):
+                values[parts[0]] = parts[2]
+        return values
+
+    def install(self, setup):
+        check(self.wine("wine", setup, "/S") == 0, "the silent install of %s failed" % setup)
+        self.settle()
+
+
+def check_installed(prefix, exe, version, what):
+    for name in PROGRAM_FILES:
+        check(os.path.isfile(os.path.join(prefix.programs, name)),
+              "%s: the program folder lacks %s" % (what, name))
+    with open(os.path.join(prefix.programs, "Pallimor.exe"), "rb") as f, open(exe, "rb") as g:
+        check(f.read() == g.read(), "%s: the installed Pallimor.exe is not this build's" % what)
+    for name in WORKSPACE_FILES:
+        check(os.path.isfile(os.path.join(prefix.workspace, name)),
+              "%s: the workspace lacks %s" % (what, name))
+    check(not os.path.exists(os.path.join(prefix.workspace, "Pallimor.exe")),
+          "%s: the program was put into the workspace" % what)
+    check(os.path.isfile(prefix.entry), "%s: no Start-menu entry %s" % (what, prefix.entry))
+    values = prefix.registered()
+    wanted = {"DisplayName": "Pallimor", "DisplayVersion": version, "Publisher": "Pallimor"}
+    for name, value in wanted.items():
+        check(values.get(name) == value, "%s: the uninstall entry's %s is %r, not %r"
+              % (what, name, values.get(name), value))
+    check("Uninstall.exe" in values.get("UninstallString", ""),
+          "%s: the uninstall entry names no uninstaller: %r" % (what, values))
+
+
+def make_other_setup(build, arch):
+    """The other architecture's setup program, made from its build beside this one."""
+    other = {"win64": "win32", "win32": "win64"}[arch]
+    folder = os.path.join(os.path.dirname(build), other)
+    if not os.path.isfile(os.path.join(folder, "Pallimor.exe")):
+        return None
+    subprocess.run(["cpack", "-G", "NSIS"], cwd=folder, capture_output=True, check=True)
+    found = glob.glob(os.path.join(folder, "package", "pallimor-*-%s-setup.exe" % other))
+    return found[0] if found else None
+
+
+def installer(run, exe, version, build, arch):
+    setup = os.path.join(build, "package", "pallimor-%s-%s-setup.exe" % (version, arch))
+    check(os.path.isfile(setup), "no setup program %s" % setup)
+    prefix = Prefix(run)
+
+    # Another install first, where there is one: this one must replace it.
+    other = make_other_setup(build, arch)
+    if other:
+        prefix.install(other)
+        print("    installed %s first" % os.path.basename(other), flush=True)
+    prefix.install(setup)
+    check_installed(prefix, exe, version, "after the install")
+    machine = pe_machine(os.path.join(prefix.programs, "Pallimor.exe"))
+    check(machine == {"win64": 0x8664, "win32": 0x14C}[arch],
+          "the installed program is not the %s one (machine %#x)" % (arch, machine))
+
+    # Started from its entry, in another folder: the entry must start it in the workspace.
+    command = ["wine", "start", "/wait", "/unix", prefix.entry]
+    s = Station(run, "entry", None, prefix.workspace, command=command, env=prefix.env,
+                cwd=prefix.home)
+    run.stations.append(s)
+    s.start()
+    for folder in WORKSPACE_FOLDERS:
+        check(os.path.isdir(os.path.join(prefix.workspace, folder)),
+              'the program started from its entry made no "%s" in the workspace' % folder)
+    s.type_into(1, "Installed 1")
+    s.menu("File", "Save message text to send")
+    s.answer_file_dialog("Save file", "M1")
+    wait_for_file(s.path("Outgoing", "M1.plr"))
+    check(s.close() == 0, "the program started from its entry did not end with exit code 0")
+
+    # The operator's own form at start-up.
+    with open(os.path.join(prefix.workspace, "Default.defs"), "wb") as f:
+        f.write(b"general_message.png,21,60,300,19,0,0,0,0")
+    used = tree_digest(prefix.workspace)
+    prefix.install(setup)
+    check_installed(prefix, exe, version, "after the second install")
+    again = tree_digest(prefix.workspace)
+    check(again == used, "the second install changed the workspace: %s"
+          % differences(used, again))
+
+    uninstaller = os.path.join(prefix.programs, "Uninstall.exe")
+    check(prefix.wine("wine", uninstaller, "/S") == 0, "the silent uninstall failed")
+    prefix.settle()
+    left = os.listdir(prefix.programs) if os.path.exists(prefix.programs) else None
+    check(left is None, "the uninstall left the program folder with %s" % left)
+    check(not os.path.exists(prefix.entry), "the uninstall left the Start-menu entry")
+    check(not prefix.registered(), "the uninstall left its entry in the installed programs")
+    after = tree_digest(prefix.workspace)
+    check(after == used, "the uninstall changed the workspace: %s" % differences(used, after))
