@@ -36,8 +36,9 @@ def check(condition, message):
         raise Failure(message)
 
 
-def wanted_files(version):
+def wanted_files():
     files = ["usr/bin/pallimor", "usr/share/applications/pallimor.desktop",
+             "usr/share/man/man1/pallimor.1.gz",
              "usr/share/doc/pallimor/copyright", "usr/share/doc/pallimor/changelog.gz",
              "usr/share/pallimor/Pallimor.exe", "usr/share/pallimor/Default.defs",
              "usr/share/pallimor/general_message.png", "usr/share/pallimor/PLRhelp.htm",
@@ -71,7 +72,7 @@ def make_and_inspect(run, build, version):
     check(code == 0, "dpkg-deb -c could not read the package")
     entries = [line.split()[5] for line in listing.splitlines() if line.strip()]
     paths = {e[2:].rstrip("/") for e in entries}
-    missing = [f for f in wanted_files(version) if f not in paths]
+    missing = [f for f in wanted_files() if f not in paths]
     check(not missing, "the package lacks %s" % ", ".join(missing))
     # The launcher's layout under /usr, not the ZIP's folder.
     strays = sorted(p for p in paths if p and p != "usr" and not p.startswith("usr/"))
@@ -112,6 +113,10 @@ def dpkg_status():
     return result.stdout.strip() if result.returncode == 0 else ""
 
 
+def installed():
+    return dpkg_status() not in ("", "not-installed")
+
+
 def without_wine32(command):
     hide = ["mount --bind /dev/null %s" % f for f in WINE32_FILES if os.path.exists(f)]
     hide += ["mount -t tmpfs none %s" % d for d in WINE32_FOLDERS if os.path.isdir(d)]
@@ -124,10 +129,6 @@ def pe32_header(path):
     with open(path, "wb") as f:
         f.write(b"MZ" + bytes(0x3A) + struct.pack("<I", 0x40) + b"PE\0\0"
                 + struct.pack("<H", 0x14C) + bytes(0x100))
-
-
-def installed():
-    return dpkg_status() not in ("", "not-installed")
 
 
 def workspace_listing(folder):
@@ -222,8 +223,8 @@ def debian_package(run, build, version, arch):
         check(code == 0, "32-bit Wine is still there in the user's mount namespace")
 
         workspace = os.path.join(user.home, "Pallimor")
-        station = run.station("user", None, workspace, command=without_wine32(user.command("/usr/bin/pallimor")),
-                              env=APT_ENV, cwd="/")
+        station = run.station("user", None, workspace, env=APT_ENV, cwd="/",
+                              command=without_wine32(user.command("/usr/bin/pallimor")))
         picture = station.start()
         for name in ["Default.defs", "PLRhelp.htm", "Templates/Short_note.defs",
                      "Incoming/Sample_message.txt", "Outgoing", "Completed messages"]:
@@ -254,6 +255,11 @@ def debian_package(run, build, version, arch):
         check(code != 0 and "32-bit Wine is missing" in output,
               "a 32-bit program without 32-bit Wine: exit %d, %r" % (code, output))
         check(not os.path.exists(other_prefix), "a prefix was made for the 32-bit program")
+        # Nor can the prefix made without it run one, once 32-bit Wine is there.
+        code, output = tool(run, "launcher-pe32-own-prefix.txt", user.command(
+            "/usr/bin/pallimor", "--exe", pe32), env=APT_ENV, cwd="/")
+        check(code != 0 and "made without 32-bit Wine" in output,
+              "a 32-bit program in a 64-bit prefix: exit %d, %r" % (code, output))
 
         # An operator's own message, as the program saves it, beside the samples.
         subprocess.run(user.command("sh", "-c", "printf 'Default.defs`mine`' >"
@@ -282,13 +288,16 @@ def debian_package(run, build, version, arch):
         # Every step, whatever failed before it.
         if user is not None and not passed and os.path.isdir(os.path.join(user.home, "Pallimor")):
             # The home goes with the user: keep the workspace for reading.
-            shutil.copytree(os.path.join(user.home, "Pallimor"),
-                            os.path.join(run.folder, "workspace-of-user"), symlinks=True,
-                            dirs_exist_ok=True, ignore=shutil.ignore_patterns("*.exe"))
+            try:
+                shutil.copytree(os.path.join(user.home, "Pallimor"),
+                                os.path.join(run.folder, "workspace-of-user"), symlinks=True,
+                                dirs_exist_ok=True, ignore=shutil.ignore_patterns("*.exe"))
+            except OSError as error:
+                problems.append("keeping the user's workspace: %s" % error)
         if user is not None:
             try:
                 user.end_wine()
-            except Exception as error:  # noqa: BLE001 - the next steps still run
+            except Exception as error:  # the package and the user still go
                 problems.append("ending the user's Wine: %s" % error)
         if station is not None and station.process is not None:
             try:
