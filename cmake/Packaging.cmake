@@ -64,6 +64,7 @@ set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/PackagingPerGenerator.cm
 set(CPACK_PALLIMOR_ARCH ${PALLIMOR_ARCH})
 include(cmake/PackagingNsis.cmake)
 if(PALLIMOR_ARCH STREQUAL "win64")
+  list(APPEND CPACK_GENERATOR DEB)
   include(cmake/PackagingDeb.cmake)
 endif()
 include(CPack)

@@ -4,6 +4,9 @@ if(CPACK_GENERATOR STREQUAL "NSIS")
   # The setup program takes the program folder's files, not the folder the ZIP wraps them in.
   set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 elseif(CPACK_GENERATOR STREQUAL "DEB")
-  # The launcher's layout, not the Windows folder.
-  set(CPACK_COMPONENTS_ALL linux)
+  # The launcher's layout under /usr, not the Windows folder, with the package's own files.
+  set(CPACK_COMPONENTS_ALL linux debian)
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  # The files go to /usr itself, not into the ZIP's top folder.
+  set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 endif()

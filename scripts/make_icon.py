@@ -1,8 +1,14 @@
 #!/usr/bin/env python3
-"""Draws the program icon: one 96 x 96 image, 8 bits per pixel, written as an .ico file."""
+"""Draws the program icon: one 96 x 96 image, 8 bits per pixel, written as an .ico file, and
+the same drawing as PNG files in the sizes of a Linux icon theme.
+
+    make_icon.py [ICO [PNG_FOLDER]]   (default resources/pallimor.ico resources/icons)
+"""
 import math
+import os
 import struct
 import sys
+import zlib
 
 SIZE = 96
 # Palette index -> (r, g, b); index 0 is the transparent background.
@@ -60,5 +66,73 @@ def write_ico(path, px):
         f.write(directory + entry + image)
 
 
+# The sizes the Debian package installs under /usr/share/icons/hicolor (cmake/PackagingDeb.cmake).
+PNG_SIZES = (16, 22, 24, 32, 48, 64, 96, 128, 256)
+SUBSAMPLES = 4  # per pixel and direction: smooth edges at sizes that are not 96
+
+
+def colour_at(x, y):
+    """The drawing of draw() as shapes: palette index at a point in 96 x 96 units."""
+    def inside(x0, y0, x1, y1):
+        return x0 <= x < x1 and y0 <= y < y1
+
+    if x > 72.5:
+        # The rings, as wide as draw() sets them (radius .. radius + 2.1, rounded).
+        d = math.hypot(x - 70.5, y - 30.5)
+        a = math.degrees(math.atan2(y - 30.5, x - 70.5))
+        if -70.5 <= a < 19.5 and any(r - 0.5 <= d < r + 2.6 for r in (10, 18, 26)):
+            return ORANGE
+    if inside(72, 27, 78, 33):
+        return ORANGE
+    if inside(16, 12, 70, 24):
+        return BLUE
+    if any(inside(22, ly, 64, ly + 3) for ly in (34, 44, 54, 64, 74)):
+        return GREY
+    if inside(16, 12, 70, 88):
+        return WHITE
+    if inside(14, 10, 72, 90):
+        return DARK
+    return TRANSPARENT
+
+
+def draw_rgba(size):
+    """Rows of (r, g, b, a) at size x size, each pixel the mean of its subsamples."""
+    rows = []
+    n = SUBSAMPLES
+    for py in range(size):
+        row = []
+        for px in range(size):
+            r = g = b = a = 0
+            for sy in range(n):
+                for sx in range(n):
+                    c = colour_at((px + (sx + 0.5) / n) * SIZE / size,
+                                  (py + (sy + 0.5) / n) * SIZE / size)
+                    if c != TRANSPARENT:
+                        cr, cg, cb = PALETTE[c]
+                        r, g, b, a = r + cr, g + cg, b + cb, a + 1
+            # Colour averaged over the covered part only, so edges do not darken.
+            row.append((r // a, g // a, b // a, 255 * a // (n * n)) if a else (0, 0, 0, 0))
+        rows.append(row)
+    return rows
+
+
+def write_png(path, rows):
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data
+                + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+    height, width = len(rows), len(rows[0])
+    raw = b"".join(b"\0" + bytes(v for p in row for v in p) for row in rows)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n"
+                + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
 if __name__ == "__main__":
-    write_ico(sys.argv[1] if len(sys.argv) > 1 else "resources/pallimor.ico", draw())
+    ico = sys.argv[1] if len(sys.argv) > 1 else "resources/pallimor.ico"
+    folder = sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(ico), "icons")
+    write_ico(ico, draw())
+    os.makedirs(folder, exist_ok=True)
+    for size in PNG_SIZES:
+        write_png(os.path.join(folder, "pallimor-%d.png" % size), draw_rgba(size))

@@ -19,6 +19,7 @@ import zipfile
 
 from PIL import Image
 
+import debian_package
 import desktop
 import installer
 from desktop import Failure
@@ -513,6 +514,7 @@ SCENARIOS = {
     "package": package,
     "launcher": launcher,
     "installer": installer.installer,
+    "debian_package": debian_package.debian_package,  # 64-bit build only
 }
 
 
@@ -547,6 +549,7 @@ def main():
         return 2
     scratch = tempfile.mkdtemp(prefix="e2e-", dir=os.environ.get("PALLIMOR_SESSION_DIR"))
     failed = []
+    not_applicable = []
     print("end-to-end: %s program %s" % (arch, exe), flush=True)
     for name in names:
         run = Run(name, args.results, scratch)
@@ -558,11 +561,17 @@ def main():
                 launcher(run, exe, samples, args.build)
             elif name == "installer":
                 installer.installer(run, exe, VERSION, args.build, arch)
+            elif name == "debian_package":
+                debian_package.debian_package(run, args.build, VERSION, arch)
             else:
                 SCENARIOS[name](run, exe, samples)
             verdict = "ok"
             if os.environ.get("PALLIMOR_E2E_KEEP_SHOTS") == "1":
                 run.save_evidence()
+        except debian_package.NotApplicable as reason:
+            # Neither passed nor failed: nothing of this kind in this build.
+            not_applicable.append(name)
+            verdict = "not applicable: %s" % reason
         except Exception as error:  # every failure is reported, the next scenario still runs
             failed.append(name)
             verdict = "FAILED: %s" % error
@@ -577,7 +586,9 @@ def main():
             run.finish()
         print("  %-20s %5.1f s  %s" % (name, time.monotonic() - started, verdict), flush=True)
     shutil.rmtree(scratch, ignore_errors=True)
-    print("end-to-end %s: %d passed, %d failed" % (arch, len(names) - len(failed), len(failed)))
+    print("end-to-end %s: %d passed, %d failed%s"
+          % (arch, len(names) - len(failed) - len(not_applicable), len(failed),
+             ", %d not applicable" % len(not_applicable) if not_applicable else ""))
     return 1 if failed else 0
 
 
