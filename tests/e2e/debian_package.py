@@ -2,7 +2,6 @@
 desktop-file-validate, installed with apt, started from /usr/bin/pallimor by an ordinary user
 on the suite's display, and removed again without touching that user's workspace."""
 
-import hashlib
 import os
 import pwd
 import secrets
@@ -15,6 +14,7 @@ from PIL import Image
 
 import desktop
 from desktop import Failure
+from station import workspace_listing
 
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 96, 128, 256)
 APT_ENV = {"PATH": "/usr/sbin:/usr/bin:/sbin:/bin", "DEBIAN_FRONTEND": "noninteractive",
@@ -131,23 +131,6 @@ def pe32_header(path):
                 + struct.pack("<H", 0x14C) + bytes(0x100))
 
 
-def workspace_listing(folder):
-    """Every path below folder with its kind, mode, owner and, for files, a content hash."""
-    lines = []
-    for top, dirs, files in os.walk(folder):
-        dirs.sort()
-        for name in sorted(dirs + files):
-            path = os.path.join(top, name)
-            st = os.lstat(path)
-            what = "dir"
-            if os.path.islink(path):
-                what = "link " + os.readlink(path)
-            elif os.path.isfile(path):
-                with open(path, "rb") as f:
-                    what = hashlib.sha256(f.read()).hexdigest()
-            lines.append("%s %o %d %s" % (os.path.relpath(path, folder), st.st_mode, st.st_uid,
-                                          what))
-    return "\n".join(lines) + "\n"
 
 
 class User:

@@ -3,13 +3,12 @@ the Start-menu entry started as a user starts it, a second install over a worksp
 operator has used, and a silent uninstall. The workspace must come through both untouched."""
 
 import glob
-import hashlib
 import os
 import subprocess
 
 import desktop
 from desktop import Failure
-from station import Station, wait_for_file
+from station import Station, pe_arch, wait_for_file, workspace_listing
 
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Pallimor"
 PROGRAM_FILES = ["Pallimor.exe", "README.txt", "Uninstall.exe"]
@@ -24,30 +23,11 @@ def check(condition, message):
         raise Failure(message)
 
 
-def tree_digest(folder):
-    """Every file and folder below folder, by relative path, with a hash of each file."""
-    found = {}
-    for top, folders, files in os.walk(folder):
-        for name in folders:
-            found[os.path.relpath(os.path.join(top, name), folder) + "/"] = "folder"
-        for name in files:
-            path = os.path.join(top, name)
-            with open(path, "rb") as f:
-                found[os.path.relpath(path, folder)] = hashlib.sha256(f.read()).hexdigest()
-    return found
-
-
 def differences(before, after):
-    changed = sorted(k for k in before.keys() & after.keys() if before[k] != after[k])
-    return ("gone: %s; new: %s; changed: %s"
-            % (sorted(before.keys() - after.keys()), sorted(after.keys() - before.keys()), changed))
-
-
-def pe_machine(path):
-    with open(path, "rb") as f:
-        data = f.read(4096)
-    pe = int.from_bytes(data[0x3C:0x40], "little")
-    return int.from_bytes(data[pe + 4:pe + 6], "little")
+    """The lines of two workspace listings that differ."""
+    gone = sorted(set(before.splitlines()) - set(after.splitlines()))
+    new = sorted(set(after.splitlines()) - set(before.splitlines()))
+    return "before only: %s; after only: %s" % (gone, new)
 
 
 class Prefix:
@@ -146,9 +126,8 @@ def installer(run, exe, version, build, arch):
         print("    installed %s first" % os.path.basename(other), flush=True)
     prefix.install(setup)
     check_installed(prefix, exe, version, "after the install")
-    machine = pe_machine(os.path.join(prefix.programs, "Pallimor.exe"))
-    check(machine == {"win64": 0x8664, "win32": 0x14C}[arch],
-          "the installed program is not the %s one (machine %#x)" % (arch, machine))
+    installed = pe_arch(os.path.join(prefix.programs, "Pallimor.exe"))
+    check(installed == arch, "the installed program is the %s one, not %s" % (installed, arch))
 
     # Started from its entry, in another folder: the entry must start it in the workspace.
     command = ["wine", "start", "/wait", "/unix", prefix.entry]
@@ -168,10 +147,10 @@ def installer(run, exe, version, build, arch):
     # The operator's own form at start-up.
     with open(os.path.join(prefix.workspace, "Default.defs"), "wb") as f:
         f.write(b"general_message.png,21,60,300,19,0,0,0,0")
-    used = tree_digest(prefix.workspace)
+    used = workspace_listing(prefix.workspace)
     prefix.install(setup)
     check_installed(prefix, exe, version, "after the second install")
-    again = tree_digest(prefix.workspace)
+    again = workspace_listing(prefix.workspace)
     check(again == used, "the second install changed the workspace: %s"
           % differences(used, again))
 
@@ -182,5 +161,5 @@ def installer(run, exe, version, build, arch):
     check(left is None, "the uninstall left the program folder with %s" % left)
     check(not os.path.exists(prefix.entry), "the uninstall left the Start-menu entry")
     check(not prefix.registered(), "the uninstall left its entry in the installed programs")
-    after = tree_digest(prefix.workspace)
+    after = workspace_listing(prefix.workspace)
     check(after == used, "the uninstall changed the workspace: %s" % differences(used, after))

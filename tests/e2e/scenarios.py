@@ -23,7 +23,7 @@ import debian_package
 import desktop
 import installer
 from desktop import Failure
-from station import Station, copy_samples, wait_for_file
+from station import Station, copy_samples, pe_arch, wait_for_file
 
 DEFINITIONS_TITLE = "SELECT MESSAGE FORMS DEFINITION FILE"
 RECEIVED_TITLE = "TEXT file to put onto message form"
@@ -518,12 +518,6 @@ SCENARIOS = {
 }
 
 
-def pe_arch(exe):
-    with open(exe, "rb") as f:
-        data = f.read(4096)
-    pe = int.from_bytes(data[0x3C:0x40], "little")
-    machine = int.from_bytes(data[pe + 4:pe + 6], "little")
-    return {0x8664: "win64", 0x14C: "win32"}.get(machine, "unknown")
 
 
 def main():

@@ -1,5 +1,6 @@
 """One running Pallimor as an operator sees it: its window, its form, its menu and dialogs."""
 
+import hashlib
 import os
 import shutil
 import subprocess
@@ -214,3 +215,30 @@ def wait_for_file(path, timeout=10):
     desktop.wait_for(settled, timeout, "the file %s" % path)
     with open(path, "rb") as f:
         return f.read()
+
+
+def workspace_listing(folder):
+    """Every path below folder with its kind, mode, owner and, for files, a content hash."""
+    lines = []
+    for top, dirs, files in os.walk(folder):
+        dirs.sort()
+        for name in sorted(dirs + files):
+            path = os.path.join(top, name)
+            st = os.lstat(path)
+            what = "dir"
+            if os.path.islink(path):
+                what = "link " + os.readlink(path)
+            elif os.path.isfile(path):
+                with open(path, "rb") as f:
+                    what = hashlib.sha256(f.read()).hexdigest()
+            lines.append("%s %o %d %s" % (os.path.relpath(path, folder), st.st_mode, st.st_uid,
+                                          what))
+    return "\n".join(lines) + "\n"
+
+
+def pe_arch(exe):
+    with open(exe, "rb") as f:
+        data = f.read(4096)
+    pe = int.from_bytes(data[0x3C:0x40], "little")
+    machine = int.from_bytes(data[pe + 4:pe + 6], "little")
+    return {0x8664: "win64", 0x14C: "win32"}.get(machine, "unknown")
