@@ -1,6 +1,5 @@
 #include "app/main_window_win32.h"
 
-#include <commctrl.h>
 #include <shellapi.h>
 
 #include <new>
@@ -317,8 +316,9 @@ int RunMessageLoop() {
     return static_cast<int>(message.wParam);
 }
 
+// No InitCommonControls: the window holds only user32's own edit and static controls, and its
+// documented oldest Windows is Vista, newer than the 32-bit program's.
 int RunPallimor(HINSTANCE instance) {
-    InitCommonControls();
     appState.instanceHandle = instance;
     if (RegisterMainWindowClass(instance) == 0) {
         MessageBoxA(nullptr, "Window Registration Failed!", "Error!", MB_ICONEXCLAMATION | MB_OK);

@@ -22,6 +22,7 @@ from PIL import Image
 import debian_package
 import desktop
 import installer
+import windows_imports
 from desktop import Failure
 from station import Station, copy_samples, pe_arch, wait_for_file
 
@@ -461,19 +462,49 @@ def launcher(run, exe, samples, build):
 
 
 def imported_dlls(exe):
-    out = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", exe], capture_output=True,
-                         text=True, check=True).stdout
-    return [line.split(":", 1)[1].strip() for line in out.splitlines() if "DLL Name:" in line]
+    return sorted({dll for dll, _ in windows_imports.Pe(exe).imports()})
 
 
 def check_imports(exe):
+    """Only DLLs of Windows itself, only functions of packaging/windows-imports.txt that the
+    program's oldest Windows has, and that Windows in the exe's header."""
     names = imported_dlls(exe)
     check(names, "no imports read from %s" % exe)
-    foreign = [n for n in names if n.lower() not in SYSTEM_DLLS]
+    foreign = [n for n in names if n not in SYSTEM_DLLS]
     check(not foreign, "%s needs DLLs that Windows does not have: %s" % (exe, ", ".join(foreign)))
+    faults = windows_imports.check_exe(exe)
+    check(not faults, "%s: %s" % (exe, "; ".join(faults)))
+
+
+def check_import_checker():
+    """The check itself, on a small list: it must name what is missing or too new."""
+    listed = windows_imports.read_list(["# comment", "kernel32.dll  CloseHandle     2000",
+                                        "KERNEL32.dll  GetTickCount64  Vista  # note",
+                                        "ws2_32.dll    @23             XP"])
+    xp, seven = (5, 1), (6, 1)
+    cases = [  # imports, program's oldest Windows, words each fault must hold
+        ([("kernel32.dll", "CloseHandle"), ("ws2_32.dll", "@23")], xp, []),
+        ([("kernel32.dll", "GetTickCount64")], seven, []),
+        ([("kernel32.dll", "GetTickCount64")], xp, ["newer than Windows XP",
+                                                    "kernel32.dll!GetTickCount64 (Vista)"]),
+        ([("kernel32.dll", "CloseHandle"), ("kernel32.dll", "FlsAlloc")], xp,
+         ["not in packaging/windows-imports.txt: kernel32.dll!FlsAlloc"]),
+        ([("ws2_32.dll", "@24")], seven, ["ws2_32.dll!@24"]),
+    ]
+    for imported, oldest, words in cases:
+        faults = " | ".join(windows_imports.import_faults(imported, listed, oldest))
+        check(all(w in faults for w in words) and bool(faults) == bool(words),
+              "the import check says %r for %s" % (faults, imported))
+    for bad in (["kernel32.dll CloseHandle"], ["kernel32.dll CloseHandle Millennium"]):
+        try:
+            windows_imports.read_list(bad)
+        except windows_imports.PeError:
+            continue
+        raise Failure("the import list reader took %r" % bad)
 
 
 def imports(run, exe, samples):
+    check_import_checker()
     check_imports(exe)
 
 
