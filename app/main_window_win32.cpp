@@ -316,9 +316,26 @@ int RunMessageLoop() {
     return static_cast<int>(message.wParam);
 }
 
-// No InitCommonControls: the window holds only user32's own edit and static controls, and its
-// documented oldest Windows is Vista, newer than the 32-bit program's.
+// Found by name: its page dates InitCommonControls from Vista, although every Windows has it,
+// and the programs import only what the documentation gives to their oldest Windows. The
+// library stays loaded: the classes it registers live in it.
+namespace {
+void InitialiseCommonControls() {
+    HMODULE library = LoadLibraryA("comctl32.dll");
+    if (library == nullptr) {
+        return; // the window holds no common control, so nothing is lost
+    }
+    using Initialise = void(WINAPI*)();
+    auto initialise = reinterpret_cast<Initialise>(
+        reinterpret_cast<void*>(GetProcAddress(library, "InitCommonControls")));
+    if (initialise != nullptr) {
+        initialise();
+    }
+}
+} // namespace
+
 int RunPallimor(HINSTANCE instance) {
+    InitialiseCommonControls();
     appState.instanceHandle = instance;
     if (RegisterMainWindowClass(instance) == 0) {
         MessageBoxA(nullptr, "Window Registration Failed!", "Error!", MB_ICONEXCLAMATION | MB_OK);
