@@ -42,22 +42,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-n=90
-while :; do
-    while [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 1 50); do
-        xdpyinfo >/dev/null 2>&1 && break
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    xdpyinfo >/dev/null 2>&1 && break
-    # Lost a race for the number: try the next one.
-    kill "$xvfb_pid" 2>/dev/null || true
-    n=$((n + 1))
-done
+# shellcheck source=private-display.sh
+. "$root/scripts/private-display.sh"
+start_private_display 1024x768x24 /dev/null || { echo "run.sh: Xvfb did not start" >&2; exit 1; }
+xvfb_pid=$PRIVATE_XVFB_PID
 echo "run.sh: no display, so Pallimor runs on a private one ($DISPLAY)"
 
 "${launch[@]}" &

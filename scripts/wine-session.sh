@@ -22,25 +22,11 @@ pallimor_session_start() {
   export PALLIMOR_SESSION_DIR
   trap pallimor_session_cleanup EXIT
 
-  # A display number nobody uses.
-  local n=90
-  while [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$PALLIMOR_SESSION_DIR/xvfb.log" 2>&1 &
-  PALLIMOR_XVFB_PID=$!
-  export DISPLAY=":$n"
-  local i
-  for i in $(seq 1 100); do
-    if xdpyinfo >/dev/null 2>&1; then break; fi
-    if ! kill -0 "$PALLIMOR_XVFB_PID" 2>/dev/null; then
-      # Lost a race for the number: try the next one.
-      n=$((n + 1))
-      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$PALLIMOR_SESSION_DIR/xvfb.log" 2>&1 &
-      PALLIMOR_XVFB_PID=$!
-      export DISPLAY=":$n"
-    fi
-    sleep 0.1
-  done
-  xdpyinfo >/dev/null 2>&1 || { echo "wine-session: Xvfb did not start" >&2; return 1; }
+  # shellcheck source=private-display.sh
+  . "$here/private-display.sh"
+  start_private_display 1280x1024x24 "$PALLIMOR_SESSION_DIR/xvfb.log" ||
+    { echo "wine-session: Xvfb did not start" >&2; return 1; }
+  PALLIMOR_XVFB_PID=$PRIVATE_XVFB_PID
 
   if [ "${PALLIMOR_SESSION_PRINTER:-0}" = 1 ] && [ ! -f "$here/print-session.sh" ]; then
     PALLIMOR_SESSION_PRINTER=0

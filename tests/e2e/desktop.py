@@ -59,9 +59,13 @@ def window_exists(window):
                           capture_output=True).returncode == 0
 
 
-def wait_for_window(title, timeout=20, exclude=()):
+def wait_for_window(title, timeout=20, exclude=(), process=None):
+    """A new window of that title; with process, fails at once when the process has ended."""
     def find():
         fresh = [w for w in windows_named(title) if w not in exclude]
+        if not fresh and process is not None and process.poll() is not None:
+            raise Failure('the program ended (exit code %d) before a window "%s" showed'
+                          % (process.returncode, title))
         return fresh[0] if fresh else None
     return wait_for(find, timeout, 'a window "%s"' % title)
 

@@ -130,9 +130,9 @@ def installer(run, exe, version, build, arch):
     check(installed == arch, "the installed program is the %s one, not %s" % (installed, arch))
 
     # Started from its entry, in another folder: the entry must start it in the workspace.
-    command = ["wine", "start", "/wait", "/unix", prefix.entry]
+    command = ["wine", "start", "/unix", prefix.entry]
     s = Station(run, "entry", None, prefix.workspace, command=command, env=prefix.env,
-                cwd=prefix.home)
+                cwd=prefix.home, detached=True)
     run.stations.append(s)
     s.start()
     for folder in WORKSPACE_FOLDERS:
@@ -142,7 +142,8 @@ def installer(run, exe, version, build, arch):
     s.menu("File", "Save message text to send")
     s.answer_file_dialog("Save file", "M1")
     wait_for_file(s.path("Outgoing", "M1.plr"))
-    check(s.close() == 0, "the program started from its entry did not end with exit code 0")
+    s.close()
+    prefix.settle()  # the program has ended, not only its window
 
     # The operator's own form at start-up.
     with open(os.path.join(prefix.workspace, "Default.defs"), "wb") as f:

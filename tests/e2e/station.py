@@ -25,7 +25,8 @@ MENU_FIRST_ITEM = 10  # first item's middle, below the client area's top edge
 
 
 class Station:
-    def __init__(self, run, name, exe, workspace, command=None, env=None, cwd=None):
+    def __init__(self, run, name, exe, workspace, command=None, env=None, cwd=None,
+                 detached=False):
         self.run = run
         self.name = name
         self.exe = exe
@@ -33,6 +34,8 @@ class Station:
         self.command = command or ["wine", exe]  # or a launcher that starts it there
         self.env = env
         self.cwd = cwd or workspace
+        # The command only starts the program and ends (a shortcut opened through the shell).
+        self.detached = detached
         self.process = None
         self.window = None
         self.origin = None
@@ -62,7 +65,8 @@ class Station:
         self.process = subprocess.Popen(self.command, cwd=self.cwd, env=self.env,
                                         stdout=log, stderr=log, stdin=subprocess.DEVNULL)
         log.close()
-        self.window = desktop.wait_for_window(desktop.TITLE, 60, exclude=before)
+        self.window = desktop.wait_for_window(desktop.TITLE, 60, exclude=before,
+                                              process=None if self.detached else self.process)
         picture, self.fields = self.form(self.path("Default.defs"))
         self.picture = picture
         x, y, _, _ = desktop.geometry(self.window)
@@ -76,9 +80,14 @@ class Station:
         return picture
 
     def close(self):
-        """Alt+F4, as a user closes the window; returns the program's exit code."""
+        """Alt+F4, as a user closes the window; returns the program's exit code (None for
+        a detached start, whose program is not our child)."""
         self.focus()
         desktop.key("alt+F4")
+        if self.detached:
+            desktop.wait_until_gone(self.window, 10, "the main window of %s to go" % self.name)
+            self.process = None
+            return None
         try:
             code = self.process.wait(timeout=15)
         except subprocess.TimeoutExpired:
