@@ -46,68 +46,52 @@ const char* NotDone(WPARAM command) {
     }
 }
 
-void RunCommand(HWND window, WPARAM command) {
+// False for what is not a menu command.
+bool RunCommand(HWND window, WPARAM command) {
     switch (command) {
     case CMD_OPEN_TEMPLATE:
         // A kept draft keeps everything, its font too.
         if (OpenTemplateCommand(window)) {
             ApplyDefaultFieldFont();
         }
-        break;
+        return true;
     case CMD_OPEN_RECEIVED:
         OpenReceivedTextCommand(window);
-        break;
+        return true;
     case CMD_CLEAR_FORM:
         ClearForm();
-        break;
+        return true;
     case CMD_SAVE_FORM_IMAGE:
         SaveFormImageCommand(window);
-        break;
+        return true;
     case CMD_SAVE_MESSAGE_TEXT:
         SaveMessageTextCommand(window);
-        break;
+        return true;
     case CMD_PRINT_FORM:
         PrintFormCommand(window);
-        break;
+        return true;
     case CMD_FONT:
         FontCommand(window);
-        break;
+        return true;
     case CMD_HELP:
         HelpCommand(window);
-        break;
+        return true;
     case CMD_ABOUT:
         AboutCommand(window);
-        break;
-    }
-}
-
-bool IsMenuCommand(WPARAM wParam) {
-    switch (wParam) {
-    case CMD_OPEN_TEMPLATE:
-    case CMD_OPEN_RECEIVED:
-    case CMD_CLEAR_FORM:
-    case CMD_SAVE_FORM_IMAGE:
-    case CMD_SAVE_MESSAGE_TEXT:
-    case CMD_PRINT_FORM:
-    case CMD_FONT:
-    case CMD_HELP:
-    case CMD_ABOUT:
         return true;
-    default:
-        return false;
     }
+    return false;
 }
 
 // Menu commands come with a zero high word; control notifications never match.
 // No exception may unwind through the system's frames: a command that runs
 // out of memory says so, and the program goes on.
 LRESULT OnCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!IsMenuCommand(wParam)) {
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
     const char* failure = nullptr;
     try {
-        RunCommand(window, wParam);
+        if (!RunCommand(window, wParam)) {
+            return DefWindowProcA(window, message, wParam, lParam);
+        }
     } catch (const std::bad_alloc&) {
         failure = "there is not enough memory";
     } catch (...) {

@@ -163,10 +163,6 @@ bool BuildForm(HWND mainWindow, const char* path) {
     CappedText text = device ? CappedText{} : ReadCappedText(path);
     FormTemplate form = ParseDefinitions(text.text);
     std::string pictureProblem = LoadPicture(form.imageName);
-    if (appState.blankPanel != nullptr) {
-        DeleteObject(appState.blankPanel); // the panel that showed it is gone
-        appState.blankPanel = nullptr;
-    }
     SendMessageA(appState.ImagePanel, STM_SETIMAGE, IMAGE_BITMAP,
                  reinterpret_cast<LPARAM>(appState.formImage.bitmap));
     appState.fieldCount = static_cast<int>(form.fields.size());
@@ -205,6 +201,11 @@ void DestroyForm() {
     DestroyWindow(appState.StatusBox);
     appState.ImagePanel = nullptr;
     appState.StatusBox = nullptr;
+    // The plain bitmap that stood for a missing picture goes with its panel.
+    if (appState.blankPanel != nullptr) {
+        DeleteObject(appState.blankPanel);
+        appState.blankPanel = nullptr;
+    }
 }
 
 void SetCurrentTemplatePath(const char* path) {

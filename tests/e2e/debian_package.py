@@ -13,7 +13,7 @@ import time
 from PIL import Image
 
 import desktop
-from desktop import Failure
+from desktop import Failure, check
 from station import workspace_listing
 
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 96, 128, 256)
@@ -30,10 +30,6 @@ WINE32_FOLDERS = ["/usr/lib/i386-linux-gnu/wine"]
 class NotApplicable(Exception):
     """The scenario has nothing to check in this build; not a failure."""
 
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def wanted_files():

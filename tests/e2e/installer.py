@@ -6,21 +6,15 @@ import glob
 import os
 import subprocess
 
-import desktop
-from desktop import Failure
-from station import Station, pe_arch, wait_for_file, workspace_listing
+from desktop import check
+from station import WORKSPACE_FOLDERS, Station, pe_arch, wait_for_file, workspace_listing
 
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Pallimor"
 PROGRAM_FILES = ["Pallimor.exe", "README.txt", "Uninstall.exe"]
 WORKSPACE_FILES = ["Default.defs", "general_message.png", "PLRhelp.htm",
                    "Templates/Default.defs", "Templates/Short_note.defs",
                    "Incoming/Sample_message.txt"]
-WORKSPACE_FOLDERS = ["Templates", "Incoming", "Outgoing", "Completed messages"]
 
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def differences(before, after):

@@ -23,15 +23,14 @@ import debian_package
 import desktop
 import installer
 import windows_imports
-from desktop import Failure
-from station import Station, copy_samples, pe_arch, wait_for_file
+from desktop import Failure, check
+from station import WORKSPACE_FOLDERS, Station, copy_samples, pe_arch, wait_for_file
 
 DEFINITIONS_TITLE = "SELECT MESSAGE FORMS DEFINITION FILE"
 RECEIVED_TITLE = "TEXT file to put onto message form"
 SAVE_TEXT_TITLE = "Save file"
 SAVE_FAILED_CAPTION = "Save message text to send"
 OPEN_RECEIVED_CAPTION = "Open received text file"
-WORKSPACE_FOLDERS = ["Templates", "Incoming", "Outgoing", "Completed messages"]
 VERSION = None  # from CMakeLists.txt, given by run.sh
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "comdlg32.dll", "comctl32.dll",
                "shell32.dll", "shlwapi.dll", "gdiplus.dll", "msvcrt.dll", "advapi32.dll",
@@ -81,10 +80,6 @@ class Run:
 
 
 # ---- Checks on what the screen shows
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def check_form_shown(station, screen, picture, fields, what):

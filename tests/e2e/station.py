@@ -11,6 +11,9 @@ from PIL import Image
 import desktop
 from desktop import Failure
 
+# The folders the program makes beside Default.defs when it starts.
+WORKSPACE_FOLDERS = ["Templates", "Incoming", "Outgoing", "Completed messages"]
+
 # Menu titles: their x offset from the client area's left edge, and their items without the
 # separators (keyboard navigation skips those too).
 MENUS = {

@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -199,12 +198,7 @@ struct OpenDialogs {
 };
 
 BOOL CALLBACK CollectOwnDialog(HWND window, LPARAM data) {
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    char className[16] = {};
-    GetClassNameA(window, className, sizeof className);
-    if (process == GetCurrentProcessId() && IsWindowVisible(window) &&
-        std::strcmp(className, "#32770") == 0) {
+    if (IsOwnVisibleDialog(window)) {
         reinterpret_cast<OpenDialogs*>(data)->windows.push_back(window);
     }
     return TRUE;

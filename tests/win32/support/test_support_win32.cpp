@@ -261,12 +261,7 @@ struct QuestionSearch {
 };
 
 BOOL CALLBACK MatchQuestion(HWND window, LPARAM data) {
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    char className[16] = {};
-    GetClassNameA(window, className, sizeof className);
-    if (process == GetCurrentProcessId() && IsWindowVisible(window) &&
-        std::strcmp(className, "#32770") == 0 && GetDlgItem(window, IDYES) != nullptr &&
+    if (IsOwnVisibleDialog(window) && GetDlgItem(window, IDYES) != nullptr &&
         GetDlgItem(window, IDNO) != nullptr) {
         reinterpret_cast<QuestionSearch*>(data)->found = window;
         return FALSE;
@@ -275,6 +270,15 @@ BOOL CALLBACK MatchQuestion(HWND window, LPARAM data) {
 }
 
 } // namespace
+
+bool IsOwnVisibleDialog(HWND window) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    char className[16] = {};
+    GetClassNameA(window, className, sizeof className);
+    return process == GetCurrentProcessId() && IsWindowVisible(window) &&
+           std::strcmp(className, "#32770") == 0;
+}
 
 std::string AnswerQuestion(int button, int timeoutMs) {
     DWORD start = GetTickCount();

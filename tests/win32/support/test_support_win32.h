@@ -35,7 +35,8 @@ HWND StartProgram();
 void StopProgram();
 void PumpMessages(int milliseconds = 50);
 
-// Windows of this process.
+// Windows of this process; a dialog box is of class #32770.
+bool IsOwnVisibleDialog(HWND window);
 HWND FindOwnWindow(const std::string& title, const char* windowClass = "#32770");
 HWND WaitForOwnWindow(const std::string& title, int timeoutMs = 15000,
                       const char* windowClass = "#32770");
