@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app_state_win32.h"
+#include "platform/run_time_function_win32.h"
 #include "platform/text_win32.h"
 #include "app/workspace.h"
 #include "form/field_font_win32.h"
@@ -29,6 +30,8 @@ LRESULT OnCreate(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT OnDestroy(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // Before the system destroys the children: the form destroys its own, once.
+    appState.form.Release();
     PostQuitMessage(0);
     return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -110,9 +113,7 @@ void StoreFolder(char* field, const std::string& path) {
 }
 
 void ClearWorkspaceFolders() {
-    appState.BaseFolder[0] = appState.TemplatesFolder[0] = appState.IncomingFolder[0] = '\0';
-    appState.OutgoingFolder[0] = appState.CompletedFolder[0] = '\0';
-    appState.CompletedFolderWide[0] = L'\0';
+    appState.workspace = WorkspaceFolders{};
 }
 
 // The program's file names are 8-bit text; a folder with other characters
@@ -148,8 +149,8 @@ void WarnForeignFolder(HWND owner, const std::wstring& folder) {
 
 // Makes the four folders; the text tells which of them are not folders afterwards.
 std::string FoldersNotMade(const std::string& base) {
-    const char* folders[] = {appState.TemplatesFolder, appState.IncomingFolder,
-                             appState.OutgoingFolder, appState.CompletedFolder};
+    const char* folders[] = {appState.workspace.TemplatesFolder, appState.workspace.IncomingFolder,
+                             appState.workspace.OutgoingFolder, appState.workspace.CompletedFolder};
     std::string lines;
     for (const char* folder : folders) {
         DWORD error = CreateDirectoryA(folder, nullptr) ? ERROR_SUCCESS : GetLastError();
@@ -224,14 +225,14 @@ void PrepareWorkspaceFolders(HWND owner) {
         MessageBoxA(owner, text.c_str(), PALLIMOR_TITLE, MB_OK | MB_ICONWARNING);
         return;
     }
-    StoreFolder(appState.BaseFolder, paths.base);
-    StoreFolder(appState.TemplatesFolder, paths.templates);
-    StoreFolder(appState.IncomingFolder, paths.incoming);
-    StoreFolder(appState.OutgoingFolder, paths.outgoing);
-    StoreFolder(appState.CompletedFolder, paths.completed);
+    StoreFolder(appState.workspace.BaseFolder, paths.base);
+    StoreFolder(appState.workspace.TemplatesFolder, paths.templates);
+    StoreFolder(appState.workspace.IncomingFolder, paths.incoming);
+    StoreFolder(appState.workspace.OutgoingFolder, paths.outgoing);
+    StoreFolder(appState.workspace.CompletedFolder, paths.completed);
     int source = static_cast<int>(paths.completed.size()) + 1;
-    MultiByteToWideChar(CP_ACP, 0, appState.CompletedFolder, source, appState.CompletedFolderWide,
-                        MAX_PATH);
+    MultiByteToWideChar(CP_ACP, 0, appState.workspace.CompletedFolder, source,
+                        appState.workspace.CompletedFolderWide, MAX_PATH);
 
     std::string notes = FoldersNotMade(paths.base);
     std::vector<BlockedCommand> blocked = CommandsTooDeep(paths);
@@ -244,7 +245,7 @@ void PrepareWorkspaceFolders(HWND owner) {
 }
 
 void HelpFilePath(char* buffer, size_t size) {
-    CopyToBuffer(buffer, size, std::string(appState.BaseFolder) + HELP_FILE_NAME);
+    CopyToBuffer(buffer, size, std::string(appState.workspace.BaseFolder) + HELP_FILE_NAME);
 }
 
 void HelpCommand(HWND window) {
@@ -305,13 +306,9 @@ int RunMessageLoop() {
 // library stays loaded: the classes it registers live in it.
 namespace {
 void InitialiseCommonControls() {
-    HMODULE library = LoadLibraryA("comctl32.dll");
-    if (library == nullptr) {
-        return; // the window holds no common control, so nothing is lost
-    }
+    // Without it the window holds no common control, so nothing is lost.
     using Initialise = void(WINAPI*)();
-    auto initialise = reinterpret_cast<Initialise>(
-        reinterpret_cast<void*>(GetProcAddress(library, "InitCommonControls")));
+    auto initialise = FindFunction<Initialise>(LoadLibraryA("comctl32.dll"), "InitCommonControls");
     if (initialise != nullptr) {
         initialise();
     }

@@ -28,9 +28,11 @@
 #include "message/message_text.h"
 #include "platform/safe_file_win32.h"
 #include "form/text_reading.h"
+#include "form/definitions.h"
 #include "form/form_image_win32.h"
-#include "output/gif_palette.h"
+#include "form/form_win32.h"
 #include "output/snapshot_win32.h"
+#include "platform/gdiplus_session_win32.h"
 #include "test_support_win32.h"
 
 namespace {
@@ -44,13 +46,9 @@ constexpr int A4_FIELDS = 100;
 const char* const A4_PICTURE = "a4_form.png";
 const char* const A4_DEFINITIONS = "a4_form.defs";
 
-struct GdiplusRunning {
-    GdiplusRunning() {
-        gp::GdiplusStartupInput input;
-        gp::GdiplusStartup(&token, &input, nullptr);
-    }
-    ~GdiplusRunning() { gp::GdiplusShutdown(token); }
-    ULONG_PTR token = 0;
+// GDI+ running as the program runs it.
+struct GdiplusRunning : GdiplusSession {
+    GdiplusRunning() : GdiplusSession(gp::GdiplusStartup, gp::GdiplusShutdown) {}
 };
 
 bool EncoderFor(const wchar_t* mime, CLSID* clsid) {
@@ -164,7 +162,7 @@ void BenchBuild(int runs) {
         ApplyDefaultFieldFont();
         double took = NowMs() - start;
         Pump();
-        if (appState.formImage.width != A4_WIDTH || appState.fieldCount != A4_FIELDS) {
+        if (appState.form.Picture().width != A4_WIDTH || appState.form.fieldCount() != A4_FIELDS) {
             std::fprintf(stderr, "build: the A4 form was not built\n");
             std::exit(1);
         }
@@ -457,8 +455,8 @@ void BenchGif(int runs, int width, int height, bool floor) {
     if (width > 0) {
         SizeClientArea(window, width, height);
     }
-    for (int k = 1; k <= appState.fieldCount; ++k) {
-        SetWindowTextA(appState.FieldTable[k],
+    for (int k = 1; k <= appState.form.fieldCount(); ++k) {
+        SetWindowTextA(appState.form.Field(k),
                        ("Typed text in field " + std::to_string(k)).c_str());
     }
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
@@ -525,17 +523,19 @@ void ReleaseProgramObjects() {
     appState.instanceHandle = GetModuleHandleA(nullptr);
 }
 
-// A panel with the A4 form's number of field boxes, styled as the form view makes them.
-HWND PanelWithFields(HWND window, bool visible) {
-    HWND panel = CreateWindowExA(0, "static", "",
-                                 WS_CHILD | (visible ? WS_VISIBLE : 0) | SS_NOTIFY | SS_BITMAP, 0,
-                                 0, 1, 1, window, nullptr, appState.instanceHandle, nullptr);
-    for (int k = 0; k < A4_FIELDS; ++k) {
-        CreateWindowExA(0, "edit", "",
-                        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | ES_MULTILINE, 10,
-                        10 + k * 30, 890, 46, panel, nullptr, appState.instanceHandle, nullptr);
-    }
-    return panel;
+// The A4 form's field rectangles.
+std::vector<FieldRect> A4Fields() {
+    return ParseDefinitions(ReadCappedText(A4_DEFINITIONS).text).fields;
+}
+
+// A picture of one pixel, so a build times the program's windows and not a decoder.
+FormImage TinyPicture() {
+    FormImage picture;
+    HDC screen = GetDC(nullptr);
+    picture.bitmap.Reset(CreateCompatibleBitmap(screen, 1, 1));
+    ReleaseDC(nullptr, screen);
+    picture.width = picture.height = 1;
+    return picture;
 }
 
 // Where the time of start-up, a build, a message and a snapshot goes.
@@ -578,36 +578,28 @@ void BenchParts(int runs, int width, int height) {
     BuildFormFromPath(window, A4_DEFINITIONS);
     ApplyDefaultFieldFont();
     TimePart("part-build-field-font", runs, [] { return Timed([] { ApplyDefaultFieldFont(); }); });
-    TimePart("part-build-100-fields", runs, [window] {
-        HWND panel = nullptr;
-        double took = Timed([&panel, window] { panel = PanelWithFields(window, true); });
-        DestroyWindow(panel);
+    const std::vector<FieldRect> fields = A4Fields();
+    TimePart("part-build-100-fields", runs, [window, &fields] {
+        Form form;
+        double took = Timed([&] { form.Build(window, fields, TinyPicture); });
+        form.Release();
         return took;
     });
-    TimePart("part-build-100-fields-hidden-panel", runs, [window] {
-        HWND panel = nullptr;
-        double took = Timed([&panel, window] {
-            panel = PanelWithFields(window, false);
-            ShowWindow(panel, SW_SHOW);
-        });
-        DestroyWindow(panel);
-        return took;
-    });
-    TimePart("part-build-move-100-fields", runs, [window] {
-        HWND panel = PanelWithFields(window, true);
-        double took = Timed([panel] {
-            int k = 0;
-            for (HWND field = GetWindow(panel, GW_CHILD); field != nullptr;
-                 field = GetWindow(field, GW_HWNDNEXT), ++k) {
-                MoveWindow(field, 20, 12 + k * 31, 880, 44, TRUE);
+    TimePart("part-build-move-100-fields", runs, [window, &fields] {
+        Form form;
+        form.Build(window, fields, TinyPicture);
+        double took = Timed([&form] {
+            for (int k = 1; k <= form.fieldCount(); ++k) {
+                MoveWindow(form.Field(k), 20, 12 + k * 31, 880, 44, TRUE);
             }
         });
-        DestroyWindow(panel);
+        form.Release();
         return took;
     });
-    TimePart("part-build-destroy-100-fields", runs, [window] {
-        HWND panel = PanelWithFields(window, true);
-        return Timed([panel] { DestroyWindow(panel); });
+    TimePart("part-build-destroy-100-fields", runs, [window, &fields] {
+        Form form;
+        form.Build(window, fields, TinyPicture);
+        return Timed([&form] { form.Release(); });
     });
 
     const std::string bytes = EncodeMessageFile("Default.defs", MessageTexts());
@@ -624,22 +616,13 @@ void BenchParts(int runs, int width, int height) {
         SizeClientArea(window, width, height);
     }
     TimePart("part-gif-dialog-close", runs, [] {
-        wchar_t name[264] = {};
-        OPENFILENAMEW dialog = {};
-        dialog.lStructSize = sizeof dialog;
-        dialog.hwndOwner = appState.mainWindow;
-        dialog.lpstrFilter = L"GIF (*.gif)\0*.gif\0";
-        dialog.lpstrFile = name;
-        dialog.nMaxFile = 260;
-        dialog.lpstrInitialDir = appState.CompletedFolderWide;
-        dialog.lpstrDefExt = L"gif";
-        dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+        wchar_t name[GIF_NAME_BUFFER] = {};
         char folder[MAX_PATH] = {};
         GetCurrentDirectoryA(MAX_PATH, folder);
-        std::string path = std::string(appState.CompletedFolder) + "\\dialog.gif";
+        std::string path = std::string(appState.workspace.CompletedFolder) + "\\dialog.gif";
         std::atomic<double> confirmed{-1};
         std::thread driver([&confirmed, path] { confirmed = AnswerSaveDialog(path); });
-        GetSaveFileNameW(&dialog);
+        AskGifName(appState.mainWindow, name);
         double end = NowMs();
         driver.join();
         SetCurrentDirectoryA(folder);
@@ -654,24 +637,29 @@ void BenchParts(int runs, int width, int height) {
              [] { return Timed([] { GdiplusRunning once; }); });
     GdiplusRunning gdiplus;
     TimePart("part-gif-capture", runs, [window] {
-        gp::GpBitmap* picture = nullptr;
-        double took = Timed([&] { picture = CaptureWithGdiplus(window); });
-        gpx::GdipDisposeImage(picture);
-        return took;
+        GdiplusBitmap picture = OwnGdiplusBitmap();
+        ClientCapture copy;
+        return Timed([&] { CaptureForGif(window, copy, picture); });
     });
-    gp::GpBitmap* picture = CaptureWithGdiplus(window);
+    GdiplusBitmap picture = OwnGdiplusBitmap();
+    ClientCapture copy;
+    CaptureForGif(window, copy, picture);
     UINT w = 0;
     UINT h = 0;
-    std::vector<uint32_t> pixels = PixelsOf(picture, w, h);
-    gpx::GdipDisposeImage(picture);
-    IndexedPicture reduced;
-    TimePart("part-gif-palette", runs,
-             [&] { return Timed([&] { reduced = ReduceToPalette(pixels); }); });
-    std::printf("INFO capture %ux%u has %zu palette entries\n", w, h, reduced.palette.size());
-    TimePart("part-gif-encode", runs, [&] {
-        return Timed([&] { SaveIndexedGif(reduced.indices, reduced.palette, w, h, L"parts.gif"); });
+    gpx::GdipGetImageWidth(picture.get(), &w);
+    gpx::GdipGetImageHeight(picture.get(), &h);
+    GdiplusBitmap indexed = OwnGdiplusBitmap();
+    TimePart("part-gif-palette", runs, [&] {
+        indexed.Reset(nullptr);
+        return Timed([&] { ReduceColours(picture.get(), indexed); });
     });
-    DeleteFileA("parts.gif");
+    std::printf("INFO capture %ux%u reduced to an 8-bit palette\n", w, h);
+    CLSID gif = {};
+    EncoderFor(L"image/gif", &gif);
+    TimePart("part-gif-encode", runs, [&] {
+        std::string failure;
+        return Timed([&] { EncodeGif(indexed.get(), gif, failure); });
+    });
 }
 
 } // namespace

@@ -3,29 +3,9 @@
 #include <commdlg.h>
 
 #include "app/app_state_win32.h"
-#include "form/form_view_win32.h"
-#include "platform/owned_win32.h"
-
-namespace {
-
-// Every field has the new font before the old one is deleted, so no field
-// ever holds a deleted font.
-void InstallFieldFont(HFONT font) {
-    auto previous = OwnGdiObject(appState.fieldFont);
-    appState.fieldFont = font;
-    for (int i = 1; i <= appState.fieldCount; ++i) {
-        HWND field = appState.FieldTable[i];
-        SendMessageA(field, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        RECT client = {};
-        GetClientRect(field, &client);
-        InvalidateRect(field, &client, TRUE);
-    }
-}
-
-} // namespace
 
 void ApplyDefaultFieldFont() {
-    InstallFieldFont(CreateDefaultSmallFont());
+    appState.form.SetFieldFont(CreateDefaultSmallFont());
 }
 
 bool ChooseFieldFont(HWND owner) {
@@ -38,7 +18,7 @@ bool ChooseFieldFont(HWND owner) {
 }
 
 void ApplyChosenFieldFont() {
-    InstallFieldFont(CreateFontIndirectA(&appState.userFont));
+    appState.form.SetFieldFont(CreateFontIndirectA(&appState.userFont));
 }
 
 void FontCommand(HWND owner) {
@@ -48,9 +28,5 @@ void FontCommand(HWND owner) {
 }
 
 void ClearForm() {
-    for (int i = 1; i <= appState.fieldCount; ++i) {
-        SetWindowTextA(appState.FieldTable[i], "");
-        SendMessageA(appState.FieldTable[i], EM_SETMODIFY, FALSE, 0);
-    }
-    SetWindowTextA(appState.StatusBox, "");
+    appState.form.Clear();
 }

@@ -3,10 +3,13 @@
 #include <gdiplus.h>
 
 #include <string>
+#include <utility>
 
 #include "form/image_rules.h"
 #include "form/picture_header.h"
+#include "platform/gdiplus_session_win32.h"
 #include "platform/owned_win32.h"
+#include "platform/run_time_function_win32.h"
 
 namespace {
 
@@ -28,22 +31,17 @@ struct GdiplusEntryPoints {
     decltype(&gpx::GdipGetImageDimension) getImageDimension;
 };
 
-template <typename Function> bool Bind(HMODULE library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
-    return function != nullptr;
-}
-
 bool BindAll(HMODULE library, GdiplusEntryPoints& api) {
-    return Bind(library, "GdiplusStartup", api.startup) &&
-           Bind(library, "GdiplusShutdown", api.shutdown) &&
-           Bind(library, "GdipLoadImageFromFile", api.loadImageFromFile) &&
-           Bind(library, "GdipGetImageWidth", api.getImageWidth) &&
-           Bind(library, "GdipGetImageHeight", api.getImageHeight) &&
-           Bind(library, "GdipCreateFromHDC", api.createFromHdc) &&
-           Bind(library, "GdipDrawImageRectI", api.drawImageRectI) &&
-           Bind(library, "GdipDeleteGraphics", api.deleteGraphics) &&
-           Bind(library, "GdipDisposeImage", api.disposeImage) &&
-           Bind(library, "GdipGetImageDimension", api.getImageDimension);
+    return BindFunction(library, "GdiplusStartup", api.startup) &&
+           BindFunction(library, "GdiplusShutdown", api.shutdown) &&
+           BindFunction(library, "GdipLoadImageFromFile", api.loadImageFromFile) &&
+           BindFunction(library, "GdipGetImageWidth", api.getImageWidth) &&
+           BindFunction(library, "GdipGetImageHeight", api.getImageHeight) &&
+           BindFunction(library, "GdipCreateFromHDC", api.createFromHdc) &&
+           BindFunction(library, "GdipDrawImageRectI", api.drawImageRectI) &&
+           BindFunction(library, "GdipDeleteGraphics", api.deleteGraphics) &&
+           BindFunction(library, "GdipDisposeImage", api.disposeImage) &&
+           BindFunction(library, "GdipGetImageDimension", api.getImageDimension);
 }
 
 // Renders a decoded picture into a new screen-compatible bitmap.
@@ -92,7 +90,7 @@ FormImage RenderImage(const GdiplusEntryPoints& api, gp::GpImage* image, const w
             api.drawImageRectI(graphics.get(), image, 0, 0, width, height);
         }
     }
-    result.bitmap = bitmap.Keep();
+    result.bitmap = std::move(bitmap);
     result.width = width;
     result.height = height;
     return result;
@@ -121,28 +119,6 @@ bool RefuseByHeader(const wchar_t* path, PictureLoad& outcome) {
     return false;
 }
 
-// GDI+ lives only for the span of one load.
-struct GdiplusToken {
-    GdiplusToken(const GdiplusEntryPoints& entryPoints) : api(entryPoints) {
-        gp::GdiplusStartupInput input;
-        input.GdiplusVersion = 1;
-        input.DebugEventCallback = nullptr;
-        input.SuppressBackgroundThread = FALSE;
-        input.SuppressExternalCodecs = FALSE;
-        status = api.startup(&token, &input, nullptr);
-    }
-    ~GdiplusToken() {
-        if (status == gp::Ok) {
-            api.shutdown(token);
-        }
-    }
-    GdiplusToken(const GdiplusToken&) = delete;
-    GdiplusToken& operator=(const GdiplusToken&) = delete;
-    const GdiplusEntryPoints& api;
-    ULONG_PTR token = 0;
-    gp::Status status = gp::GenericError;
-};
-
 } // namespace
 
 FormImage LoadFormImage(const wchar_t* path, PictureLoad* outcome) {
@@ -159,9 +135,9 @@ FormImage LoadFormImage(const wchar_t* path, PictureLoad* outcome) {
         return FormImage{};
     }
     // Declared after the library, so GDI+ is shut down before the library goes.
-    GdiplusToken gdiplus(api);
-    if (gdiplus.status != gp::Ok) {
-        told.status = static_cast<int>(gdiplus.status);
+    GdiplusSession gdiplus(api.startup, api.shutdown);
+    if (!gdiplus.started()) {
+        told.status = static_cast<int>(gdiplus.status());
         return FormImage{};
     }
     gp::GpImage* decoded = nullptr;
@@ -177,10 +153,7 @@ FormImage LoadFormImage(const wchar_t* path, PictureLoad* outcome) {
 }
 
 void ReleaseFormImage(FormImage& image) {
-    if (image.bitmap != nullptr) {
-        DeleteObject(image.bitmap);
-    }
-    image.bitmap = nullptr;
+    image.bitmap.Reset(nullptr);
     image.width = 0;
     image.height = 0;
 }

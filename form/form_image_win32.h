@@ -1,9 +1,19 @@
 // Background picture loading through GDI+, bound at run time.
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 
-#include "app/app_state_win32.h"
+#include "platform/owned_win32.h"
+
+// A rendered background picture: a screen-compatible bitmap and the size it
+// was rendered at. It owns its bitmap; empty when the bitmap is null.
+struct FormImage {
+    OwnedBitmap bitmap{nullptr, DeleteObject};
+    int32_t width = 0;
+    int32_t height = 0;
+};
 
 enum class PictureFailure {
     None,

@@ -1,4 +1,4 @@
-// The form on screen: image panel, field boxes, status box.
+// Building the form on screen from a definitions file, and the command that opens one.
 #pragma once
 
 #include <windows.h>
@@ -14,14 +14,5 @@ bool BuildFormFromPath(HWND mainWindow, const char* path);
 int ChooseDefinitionsFile(HWND owner, char* buffer);
 // The same dialog on a buffer that may already propose a name (TEMPLATE_PATH_CAPACITY bytes).
 int ShowDefinitionsDialog(HWND owner, char* buffer);
-void ApplyStatusFont();
-
-// The default small font; callers own the result.
-HFONT CreateDefaultSmallFont();
-
-// True when a field holds text typed since the form was built, filled or saved.
-bool FieldsHoldTyping();
-// After a save: what is typed now has been kept.
-void MarkFieldsSaved();
 // Asks before `command` (its menu text) throws away typed text; true to go on.
 bool MayDiscardTyping(HWND owner, const char* command);

@@ -30,38 +30,6 @@ const char TEXT_FIRST_FILTER[] = "Text Files (*.txt)\0*.txt\0"
                                  "PLR Files (*.PLR)\0*.plr\0"
                                  "All Files (*.*)\0*.*\0";
 
-struct FileDialog {
-    const char* title;
-    const char* filter;
-    const char* initialFolder;
-    DWORD flags;
-    const char* defaultExtension;
-};
-
-// The buffer holds TEMPLATE_PATH_CAPACITY characters.
-OPENFILENAMEA DialogRecord(HWND owner, const FileDialog& dialog, char* buffer) {
-    OPENFILENAMEA record = {};
-    record.lStructSize = sizeof record;
-    record.hwndOwner = owner;
-    record.hInstance = appState.instanceHandle;
-    record.lpstrFilter = dialog.filter;
-    record.lpstrFile = buffer;
-    record.nMaxFile = TEMPLATE_PATH_CAPACITY;
-    record.lpstrInitialDir = dialog.initialFolder;
-    record.lpstrTitle = dialog.title;
-    record.Flags = dialog.flags;
-    record.lpstrDefExt = dialog.defaultExtension;
-    return record;
-}
-
-std::vector<std::string> FieldTexts() {
-    std::vector<std::string> texts;
-    for (int i = 1; i <= appState.fieldCount; ++i) {
-        texts.push_back(WindowTextOf(appState.FieldTable[i]));
-    }
-    return texts;
-}
-
 // "Field 3", "Fields 2 and 5", "Fields 1, 4 and 9".
 std::string FieldList(const std::vector<int>& fields) {
     std::string text = fields.size() == 1 ? "Field " : "Fields ";
@@ -144,7 +112,7 @@ std::string ReceivedTextProblems(const MessageText& received, bool formRead) {
         text += "The received message holds a Ctrl-Z or zero byte before its end, and "
                 "Pallimor reads no further, so the text after it is missing.\n\n";
     }
-    size_t fields = static_cast<size_t>(appState.fieldCount);
+    size_t fields = static_cast<size_t>(appState.form.fieldCount());
     if (formRead && received.fieldTexts.size() != fields) {
         text +=
             "The message holds " + std::to_string(received.fieldTexts.size()) +
@@ -162,7 +130,7 @@ std::string ReceivedTextProblems(const MessageText& received, bool formRead) {
 // opens in (Templates, when it is there) is refused before any dialog sees it: the
 // dialog's own buffers hold no longer path. The text says why, or is empty.
 std::string RefusedTemplateName(const std::string& name) {
-    NameCheck check = CheckFileNameIn(DialogStartFolder(appState.TemplatesFolder), name);
+    NameCheck check = CheckFileNameIn(DialogStartFolder(appState.workspace.TemplatesFolder), name);
     switch (check.problem) {
     case NameProblem::Device:
         return "It names \"" + name +
@@ -189,15 +157,6 @@ std::string RefusedTemplateName(const std::string& name) {
         break;
     }
     return std::string();
-}
-
-void FillFields(const std::vector<std::string>& texts) {
-    for (int i = 1; i <= appState.fieldCount; ++i) {
-        size_t k = static_cast<size_t>(i - 1);
-        // A null text leaves the field empty.
-        const char* text = k < texts.size() ? texts[k].c_str() : nullptr;
-        SendMessageA(appState.FieldTable[i], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
-    }
 }
 
 // Confirms the definitions file a received message names; the result is the
@@ -229,19 +188,21 @@ bool WriteMessageText(const std::string& path, const std::string& templateName,
 
 void SaveMessageTextCommand(HWND mainWindow) {
     // Checked before asking for a name, so a refused message costs the operator no typing.
-    std::vector<std::string> texts = FieldTexts();
+    std::vector<std::string> texts = appState.form.FieldTexts();
     const std::string templateName = BareFileName(appState.currentTemplatePath);
     if (RefuseUntransmittable(mainWindow, templateName, texts)) {
         return;
     }
 
-    if (!FileDialogCanOpenIn(mainWindow, SAVE_CAPTION, appState.OutgoingFolder)) {
+    if (!FileDialogCanOpenIn(mainWindow, SAVE_CAPTION, appState.workspace.OutgoingFolder)) {
         return;
     }
     appState.dialogFileName[0] = '\0';
-    FileDialog dialog = {"Save file", PLR_FIRST_FILTER, appState.OutgoingFolder,
-                         OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, ".plr"};
-    OPENFILENAMEA record = DialogRecord(mainWindow, dialog, appState.dialogFileName);
+    const FileDialogSettings dialog = {
+        "Save file", PLR_FIRST_FILTER, appState.workspace.OutgoingFolder,
+        OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, ".plr"};
+    OPENFILENAMEA record = FileDialogRecord(mainWindow, appState.instanceHandle, dialog,
+                                            appState.dialogFileName, TEMPLATE_PATH_CAPACITY);
     if (GetSaveFileNameA(&record) != 1) {
         ReportFileDialogFailure(mainWindow, SAVE_CAPTION);
         return;
@@ -252,18 +213,19 @@ void SaveMessageTextCommand(HWND mainWindow) {
         ReportWriteFailure(mainWindow, appState.dialogFileName, reason);
         return;
     }
-    MarkFieldsSaved();
+    appState.form.MarkSaved();
 }
 
 void OpenReceivedTextCommand(HWND mainWindow) {
-    if (!FileDialogCanOpenIn(mainWindow, OPEN_CAPTION, appState.IncomingFolder)) {
+    if (!FileDialogCanOpenIn(mainWindow, OPEN_CAPTION, appState.workspace.IncomingFolder)) {
         return;
     }
     char receivedPath[TEMPLATE_PATH_CAPACITY] = {};
-    FileDialog dialog = {"TEXT file to put onto message form", TEXT_FIRST_FILTER,
-                         appState.IncomingFolder,
-                         OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY, ".txt"};
-    OPENFILENAMEA record = DialogRecord(mainWindow, dialog, receivedPath);
+    const FileDialogSettings dialog = {
+        "TEXT file to put onto message form", TEXT_FIRST_FILTER, appState.workspace.IncomingFolder,
+        OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY, ".txt"};
+    OPENFILENAMEA record = FileDialogRecord(mainWindow, appState.instanceHandle, dialog,
+                                            receivedPath, TEMPLATE_PATH_CAPACITY);
     if (GetOpenFileNameA(&record) != 1) {
         ReportFileDialogFailure(mainWindow, OPEN_CAPTION);
         return;
@@ -287,7 +249,7 @@ void OpenReceivedTextCommand(HWND mainWindow) {
         MessageBoxA(mainWindow, text.c_str(), OPEN_CAPTION, MB_OK | MB_ICONWARNING);
         return;
     }
-    if (!FileDialogCanOpenIn(mainWindow, OPEN_CAPTION, appState.TemplatesFolder) ||
+    if (!FileDialogCanOpenIn(mainWindow, OPEN_CAPTION, appState.workspace.TemplatesFolder) ||
         !MayDiscardTyping(mainWindow, OPEN_CAPTION)) {
         return;
     }
@@ -302,9 +264,9 @@ void OpenReceivedTextCommand(HWND mainWindow) {
     bool formRead = BuildFormFromPath(mainWindow, definitions.c_str());
 
     MessageText received = ReadMessageText(fullPath);
-    FillFields(received.fieldTexts);
+    appState.form.SetFieldTexts(received.fieldTexts);
     PathStripPathA(receivedPath);
-    SetWindowTextA(appState.StatusBox, receivedPath);
+    appState.form.SetStatusText(receivedPath);
     ApplyDefaultFieldFont();
     if (!received.opened) {
         ReportUnreadable(mainWindow, fullPath);

@@ -32,19 +32,36 @@ void CaptureClientArea(HWND window, ClientCapture& capture) {
     }
 }
 
-const char* CaptureFailureText(CaptureFailure failure) {
+const char* FailedCaptureCall(CaptureFailure failure) {
     switch (failure) {
     case CaptureFailure::NoWindowDc:
-        return "The window could not be copied (GetDC failed).";
+        return "GetDC";
+    case CaptureFailure::NoMemoryDc:
+        return "CreateCompatibleDC";
+    case CaptureFailure::NoBitmap:
+        return "CreateCompatibleBitmap";
+    case CaptureFailure::CopyFailed:
+        return "BitBlt";
+    case CaptureFailure::NothingShown:
+    case CaptureFailure::None:
+        break;
+    }
+    return nullptr;
+}
+
+std::string CaptureFailureText(CaptureFailure failure) {
+    switch (failure) {
     case CaptureFailure::NothingShown:
         return "The window shows nothing.";
     case CaptureFailure::NoMemoryDc:
     case CaptureFailure::NoBitmap:
         return "There is not enough memory to copy the window.";
+    case CaptureFailure::NoWindowDc:
     case CaptureFailure::CopyFailed:
-        return "The window could not be copied (BitBlt failed).";
+        return std::string("The window could not be copied (") + FailedCaptureCall(failure) +
+               " failed).";
     case CaptureFailure::None:
         break;
     }
-    return "";
+    return std::string();
 }

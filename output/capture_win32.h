@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "platform/owned_win32.h"
 
 enum class CaptureFailure {
@@ -25,5 +27,8 @@ struct ClientCapture {
 // Paints what is pending first, so the copy shows what the operator sees.
 void CaptureClientArea(HWND window, ClientCapture& capture);
 
+// The platform call that failed, as the platform names it; null when no call failed.
+const char* FailedCaptureCall(CaptureFailure failure);
+
 // A sentence for the operator about a failed capture; empty for none.
-const char* CaptureFailureText(CaptureFailure failure);
+std::string CaptureFailureText(CaptureFailure failure);

@@ -15,35 +15,33 @@ namespace {
 
 constexpr const char* PRINT_CAPTION = "Print message form";
 
-// The pixels of one capture as a bottom-up DIB. Starts static so that the
-// common case allocates nothing; a larger capture gets a larger block, kept.
-unsigned char initialPixelStore[PRINT_PIXEL_BUFFER_BYTES];
+size_t pixelBytesHeld = 0;
 
-struct PixelStore {
-    unsigned char* bytes = initialPixelStore;
-    size_t size = PRINT_PIXEL_BUFFER_BYTES;
-    std::unique_ptr<unsigned char[]> grown;
+// The pixels of one capture as a bottom-up DIB, as large as that capture needs
+// and released when the print is over.
+class PixelStore {
+  public:
+    PixelStore() = default;
+    ~PixelStore() { pixelBytesHeld -= size_; }
+    PixelStore(const PixelStore&) = delete;
+    PixelStore& operator=(const PixelStore&) = delete;
+
+    // Null when there is not enough memory.
+    unsigned char* Allocate(uint64_t bytes) {
+        if (bytes > SIZE_MAX) {
+            return nullptr;
+        }
+        bytes_.reset(new (std::nothrow) unsigned char[static_cast<size_t>(bytes)]);
+        pixelBytesHeld -= size_;
+        size_ = bytes_ ? static_cast<size_t>(bytes) : 0;
+        pixelBytesHeld += size_;
+        return bytes_.get();
+    }
+
+  private:
+    std::unique_ptr<unsigned char[]> bytes_;
+    size_t size_ = 0;
 };
-
-PixelStore PrintPixelBuffer;
-
-unsigned char* PixelStoreFor(uint64_t needed) {
-    if (needed <= PrintPixelBuffer.size) {
-        return PrintPixelBuffer.bytes;
-    }
-    if (needed > SIZE_MAX) {
-        return nullptr;
-    }
-    std::unique_ptr<unsigned char[]> bigger(
-        new (std::nothrow) unsigned char[static_cast<size_t>(needed)]);
-    if (!bigger) {
-        return nullptr;
-    }
-    PrintPixelBuffer.grown = std::move(bigger);
-    PrintPixelBuffer.bytes = PrintPixelBuffer.grown.get();
-    PrintPixelBuffer.size = static_cast<size_t>(needed);
-    return PrintPixelBuffer.bytes;
-}
 
 // Header plus room for the colour table of a display of 8 bits or fewer.
 struct CaptureInfo {
@@ -53,6 +51,7 @@ struct CaptureInfo {
 
 struct Capture {
     CaptureInfo info = {};
+    PixelStore store;
     const unsigned char* pixels = nullptr;
     std::string failure; // why there is no capture
 };
@@ -81,7 +80,7 @@ bool ReadPixels(HDC screen, HBITMAP bitmap, Capture& capture) {
     header.biBitCount = shape.bmBitsPixel;
     header.biCompression = BI_RGB;
     uint64_t rowBytes = (static_cast<uint64_t>(shape.bmWidth) * shape.bmBitsPixel + 31) / 32 * 4;
-    unsigned char* store = PixelStoreFor(rowBytes * static_cast<uint64_t>(shape.bmHeight));
+    unsigned char* store = capture.store.Allocate(rowBytes * static_cast<uint64_t>(shape.bmHeight));
     if (store == nullptr) {
         return Fail(capture, "There is not enough memory for a copy of the form this large.");
     }
@@ -149,8 +148,8 @@ std::string PrintPage(HDC printer, const PrintFit& fit, const Capture& capture) 
 
 } // namespace
 
-size_t PrintPixelBufferSize() {
-    return PrintPixelBuffer.size;
+size_t PrintPixelBytesHeld() {
+    return pixelBytesHeld;
 }
 
 int PrintFormCommand(HWND window) {

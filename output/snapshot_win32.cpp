@@ -1,8 +1,6 @@
 #include "output/snapshot_win32.h"
 
 #include <commdlg.h>
-#include <gdiplus.h>
-
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
@@ -13,10 +11,9 @@
 
 #include "app/app_state_win32.h"
 #include "platform/file_dialog_win32.h"
+#include "platform/gdiplus_session_win32.h"
 #include "platform/safe_file_win32.h"
 #include "platform/text_win32.h"
-#include "output/capture_win32.h"
-#include "platform/owned_win32.h"
 #include "output/gif_palette.h"
 
 namespace {
@@ -24,9 +21,6 @@ namespace {
 namespace gp = Gdiplus;
 namespace gpx = Gdiplus::DllExports;
 
-constexpr DWORD GIF_NAME_CHARS = 260;
-// Room for ".gif" behind a name of full length.
-constexpr size_t GIF_NAME_BUFFER = GIF_NAME_CHARS + 4;
 constexpr const char* FAILED_CAPTION = "Failed";
 constexpr const char* SAVE_CAPTION = "Save entire message form";
 
@@ -47,47 +41,27 @@ std::string StatusText(gp::Status status) {
     return "(GDI+ status " + std::to_string(static_cast<int>(status)) + ")";
 }
 
-// GDI+ lives only for the span of one snapshot.
-struct GdiplusSession {
-    GdiplusSession() {
-        gp::GdiplusStartupInput input;
-        input.GdiplusVersion = 1;
-        input.DebugEventCallback = nullptr;
-        input.SuppressBackgroundThread = FALSE;
-        input.SuppressExternalCodecs = FALSE;
-        status = gp::GdiplusStartup(&token, &input, nullptr);
-    }
-    ~GdiplusSession() {
-        if (status == gp::Ok) {
-            gp::GdiplusShutdown(token);
-        }
-    }
-    GdiplusSession(const GdiplusSession&) = delete;
-    GdiplusSession& operator=(const GdiplusSession&) = delete;
-    ULONG_PTR token = 0;
-    gp::Status status = gp::GenericError;
-};
-
-// A GDI+ bitmap of ours.
-using GdiplusBitmap = Owned<gp::GpBitmap*, decltype(&gpx::GdipDisposeImage)>;
+} // namespace
 
 GdiplusBitmap OwnGdiplusBitmap() {
     return GdiplusBitmap(nullptr, gpx::GdipDisposeImage);
 }
 
-bool AskGifName(wchar_t* name) {
+bool AskGifName(HWND owner, wchar_t* name) {
     OPENFILENAMEW dialog = {};
     dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = appState.mainWindow;
+    dialog.hwndOwner = owner;
     dialog.lpstrFilter = L"GIF (*.gif)\0*.gif\0";
     dialog.lpstrFile = name;
     dialog.nMaxFile = GIF_NAME_CHARS;
-    dialog.lpstrInitialDir = appState.CompletedFolderWide;
+    dialog.lpstrInitialDir = appState.workspace.CompletedFolderWide;
     dialog.lpstrDefExt = L"gif";
     // No overwrite prompt of the dialog's: it would ask about the name before ".gif" is added.
     dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY;
     return GetSaveFileNameW(&dialog) != 0;
 }
+
+namespace {
 
 bool EndsWithGif(const std::wstring& name) {
     return name.size() >= 4 && lstrcmpiW(name.c_str() + name.size() - 4, L".gif") == 0;
@@ -106,28 +80,19 @@ bool MayWrite(HWND window, const std::wstring& target) {
 // Copies the client area as it is on screen into a GDI+ bitmap. Reports its own failures.
 bool CopyClientArea(HWND window, const std::wstring& target, GdiplusBitmap& picture) {
     ClientCapture copy;
-    CaptureClientArea(window, copy);
-    switch (copy.failure) {
-    case CaptureFailure::None:
-        break;
-    case CaptureFailure::NoWindowDc:
-    case CaptureFailure::NoMemoryDc:
-        ShowFailure(window, "CreateCompatibleDC has failed");
-        return false;
-    case CaptureFailure::NothingShown:
+    gp::Status status = CaptureForGif(window, copy, picture);
+    if (copy.failure == CaptureFailure::NothingShown) {
         ShowNotSaved(window, target, "The window shows nothing to save.");
         return false;
-    case CaptureFailure::NoBitmap:
-        ShowFailure(window, "CreateCompatibleBitmap Failed");
-        return false;
-    case CaptureFailure::CopyFailed:
-        ShowFailure(window, "BitBlt has failed");
+    }
+    if (copy.failure != CaptureFailure::None) {
+        // Told by the call that failed, in the words the snapshot has always used.
+        const char* call = FailedCaptureCall(copy.failure);
+        ShowFailure(window,
+                    std::string(call) +
+                        (copy.failure == CaptureFailure::NoBitmap ? " Failed" : " has failed"));
         return false;
     }
-    // The bitmap has left its memory context, as GDI+ wants it.
-    gp::GpBitmap* made = nullptr;
-    gp::Status status = gpx::GdipCreateBitmapFromHBITMAP(copy.bitmap.get(), nullptr, &made);
-    picture.Reset(made);
     if (status != gp::Ok || picture.empty()) {
         ShowNotSaved(window, target,
                      "The copy of the form could not be prepared for GIF encoding " +
@@ -137,8 +102,20 @@ bool CopyClientArea(HWND window, const std::wstring& target, GdiplusBitmap& pict
     return true;
 }
 
-// The capture as an 8-bit indexed bitmap with a palette of its own colours,
-// which every GDI+ GIF encoder writes as it is.
+} // namespace
+
+gp::Status CaptureForGif(HWND window, ClientCapture& copy, GdiplusBitmap& picture) {
+    CaptureClientArea(window, copy);
+    if (copy.failure != CaptureFailure::None) {
+        return gp::GenericError;
+    }
+    // The bitmap has left its memory context, as GDI+ wants it.
+    gp::GpBitmap* made = nullptr;
+    gp::Status status = gpx::GdipCreateBitmapFromHBITMAP(copy.bitmap.get(), nullptr, &made);
+    picture.Reset(made);
+    return status;
+}
+
 gp::Status ReduceColours(gp::GpBitmap* source, GdiplusBitmap& indexed) {
     UINT width = 0;
     UINT height = 0;
@@ -191,11 +168,14 @@ gp::Status ReduceColours(gp::GpBitmap* source, GdiplusBitmap& indexed) {
     return gpx::GdipSetImagePalette(indexed.get(), palette);
 }
 
+namespace {
+
 struct ComReleaser {
     void operator()(IUnknown* object) const { object->Release(); }
 };
 
-// The encoded picture, or empty with a reason.
+} // namespace
+
 std::string EncodeGif(gp::GpBitmap* picture, const CLSID& encoder, std::string& failure) {
     IStream* made = nullptr;
     HRESULT created = CreateStreamOnHGlobal(nullptr, TRUE, &made);
@@ -233,6 +213,8 @@ std::string EncodeGif(gp::GpBitmap* picture, const CLSID& encoder, std::string& 
     return gif;
 }
 
+namespace {
+
 // Written beside the target and then moved over it, so a failure leaves no
 // partial file and an older file of that name stays as it was.
 void WriteGif(HWND window, const std::wstring& target, GdiplusBitmap& picture,
@@ -252,11 +234,11 @@ void WriteGif(HWND window, const std::wstring& target, GdiplusBitmap& picture,
 } // namespace
 
 void SaveFormImageCommand(HWND window) {
-    if (!FileDialogCanOpenIn(window, SAVE_CAPTION, appState.CompletedFolder)) {
+    if (!FileDialogCanOpenIn(window, SAVE_CAPTION, appState.workspace.CompletedFolder)) {
         return;
     }
     wchar_t name[GIF_NAME_BUFFER] = {};
-    if (!AskGifName(name)) {
+    if (!AskGifName(appState.mainWindow, name)) {
         ReportFileDialogFailure(window, SAVE_CAPTION);
         return;
     }
@@ -268,10 +250,10 @@ void SaveFormImageCommand(HWND window) {
         return;
     }
 
-    GdiplusSession gdiplus;
-    if (gdiplus.status != gp::Ok) {
+    GdiplusSession gdiplus(gp::GdiplusStartup, gp::GdiplusShutdown);
+    if (!gdiplus.started()) {
         ShowNotSaved(window, target,
-                     "GDI+ could not be started " + StatusText(gdiplus.status) + ".");
+                     "GDI+ could not be started " + StatusText(gdiplus.status()) + ".");
         return;
     }
     CLSID encoder = {};

@@ -1,10 +1,24 @@
 #include "platform/file_dialog_win32.h"
 
-#include <commdlg.h>
-
 #include <vector>
 
 #include "platform/file_names.h"
+
+OPENFILENAMEA FileDialogRecord(HWND owner, HINSTANCE instance, const FileDialogSettings& settings,
+                               char* buffer, DWORD capacity) {
+    OPENFILENAMEA record = {};
+    record.lStructSize = sizeof record;
+    record.hwndOwner = owner;
+    record.hInstance = instance;
+    record.lpstrFilter = settings.filter;
+    record.lpstrFile = buffer;
+    record.nMaxFile = capacity;
+    record.lpstrInitialDir = settings.initialFolder;
+    record.lpstrTitle = settings.title;
+    record.Flags = settings.flags;
+    record.lpstrDefExt = settings.defaultExtension;
+    return record;
+}
 
 std::string DialogStartFolder(const char* initialFolder) {
     if (initialFolder != nullptr && initialFolder[0] != '\0') {

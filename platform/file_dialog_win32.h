@@ -3,7 +3,23 @@
 
 #include <windows.h>
 
+#include <commdlg.h>
+
 #include <string>
+
+// What tells one 8-bit file dialog from another.
+struct FileDialogSettings {
+    const char* title;
+    const char* filter; // pairs of shown text and pattern, ending in an empty text
+    const char* initialFolder;
+    DWORD flags;
+    const char* defaultExtension; // null for none
+};
+
+// The record for GetOpenFileNameA or GetSaveFileNameA; every member not given is zero.
+// The buffer holds `capacity` characters with the terminator.
+OPENFILENAMEA FileDialogRecord(HWND owner, HINSTANCE instance, const FileDialogSettings& settings,
+                               char* buffer, DWORD capacity);
 
 // The folder a file dialog opens in: its initial folder when that is there,
 // otherwise the current folder.

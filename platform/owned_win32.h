@@ -11,6 +11,20 @@ template <typename Handle, typename Releaser> class Owned {
     ~Owned() { Reset(empty_); }
     Owned(const Owned&) = delete;
     Owned& operator=(const Owned&) = delete;
+    // Moving hands the handle over; the one moved from owns nothing.
+    Owned(Owned&& other) noexcept
+        : handle_(other.handle_), release_(other.release_), empty_(other.empty_) {
+        other.handle_ = other.empty_;
+    }
+    Owned& operator=(Owned&& other) noexcept {
+        if (this != &other) {
+            Reset(empty_);
+            release_ = other.release_;
+            empty_ = other.empty_;
+            handle_ = other.Keep();
+        }
+        return *this;
+    }
 
     Handle get() const { return handle_; }
     bool empty() const { return handle_ == empty_; }
@@ -38,6 +52,7 @@ using GdiObjectReleaser = BOOL(WINAPI*)(HGDIOBJ);
 using HandleReleaser = BOOL(WINAPI*)(HANDLE);
 using GlobalReleaser = HGLOBAL(WINAPI*)(HGLOBAL);
 using LibraryReleaser = BOOL(WINAPI*)(HMODULE);
+using WindowReleaser = BOOL(WINAPI*)(HWND);
 
 // A device context of our own (memory or printer).
 inline Owned<HDC, DcReleaser> OwnDc(HDC dc) {
@@ -61,6 +76,15 @@ inline Owned<HGLOBAL, GlobalReleaser> OwnGlobal(HGLOBAL block) {
 inline Owned<HMODULE, LibraryReleaser> OwnLibrary(HMODULE library) {
     return Owned<HMODULE, LibraryReleaser>(library, FreeLibrary);
 }
+
+// A window of ours that nothing else destroys (a child whose parent outlives it).
+using OwnedWindow = Owned<HWND, WindowReleaser>;
+inline OwnedWindow OwnWindow(HWND window) {
+    return OwnedWindow(window, DestroyWindow);
+}
+
+using OwnedBitmap = Owned<HBITMAP, GdiObjectReleaser>;
+using OwnedFont = Owned<HFONT, GdiObjectReleaser>;
 
 // A window's device context from GetDC (the null window: the screen's).
 struct WindowDcReleaser {

@@ -13,6 +13,8 @@
 
 #include <atomic>
 
+#include "platform/run_time_function_win32.h"
+
 namespace {
 
 using TickCount64 = ULONGLONG(WINAPI*)();
@@ -27,9 +29,9 @@ ULONGLONG WINAPI TickCountOnAnyWindows() {
     TickCount64 tick_count = found_tick_count.load(std::memory_order_relaxed);
     if (tick_count == nullptr) {
         // Any thread that gets here first finds the same function; the race is harmless.
-        FARPROC real = GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetTickCount64");
-        tick_count = real != nullptr ? reinterpret_cast<TickCount64>(reinterpret_cast<void*>(real))
-                                     : TickCountWidened;
+        TickCount64 real =
+            FindFunction<TickCount64>(GetModuleHandleW(L"kernel32.dll"), "GetTickCount64");
+        tick_count = real != nullptr ? real : TickCountWidened;
         found_tick_count.store(tick_count, std::memory_order_relaxed);
     }
     return tick_count();

@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
-"""Fails on an #include that goes up the program's layers.
+"""Fails on an #include that goes up the program's layers, and on platform
+objects that nobody owns.
 
 Each room (top folder) may include from itself and from the rooms listed for
 it here, and from nothing else. This table is the structure; change it only
 when the structure is meant to change.
+
+The shell's record holds no bare window, bitmap or font handle: each has an
+owner (platform/owned_win32.h) inside the part that makes it, and only the form
+object makes and destroys the form's windows.
 """
 import os
 import re
@@ -22,6 +27,36 @@ SHARED = {"app/app_state_win32.h"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
+# A member or a global of a bare handle type: nobody releases it.
+RAW_HANDLE = re.compile(r'^(\s*)(?:static\s+|extern\s+)?(?:const\s+)?(HWND|HBITMAP|HFONT)\s+(\w+)'
+                        r'\s*(?:\[[^\]]*\])?\s*(?:=[^;()]*)?;')
+# Handles the system releases itself.
+NOT_OURS = {"mainWindow"}  # the system destroys it when the operator closes it
+# The only places that create or destroy windows, and which windows.
+WINDOW_CALL = re.compile(r'\b(CreateWindowEx[AW]?|CreateWindow[AW]?|DestroyWindow)\s*\(')
+WINDOW_MAKERS = {
+    "app/main_window_win32.cpp": "the main window",
+    "form/form_win32.cpp": "the form's panel, field boxes and status box",
+}
+
+
+def ownership_problems(here, lines):
+    """Bare handles kept in the shell's records; windows made or destroyed outside their owner."""
+    wrong = []
+    for number, line in enumerate(lines, 1):
+        code = line.split("//")[0]
+        match = RAW_HANDLE.match(code)
+        if here.startswith("app/") and match and match.group(3) not in NOT_OURS:
+            # Indented in a header: a member; at the left edge anywhere: a global.
+            if (here.endswith(".h") and match.group(1)) or not match.group(1):
+                wrong.append("%s:%d holds a bare %s %s that nothing releases; give it an owner"
+                             % (here, number, match.group(2), match.group(3)))
+        call = WINDOW_CALL.search(code)
+        if call and here not in WINDOW_MAKERS:
+            wrong.append("%s:%d calls %s; windows are made and destroyed only by their owners (%s)"
+                         % (here, number, call.group(1), ", ".join(sorted(WINDOW_MAKERS))))
+    return wrong
+
 
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -35,22 +70,24 @@ def main():
                 path = os.path.join(folder, name)
                 here = os.path.relpath(path, root)
                 with open(path, encoding="latin-1") as source:
-                    for number, line in enumerate(source, 1):
-                        match = INCLUDE.match(line)
-                        if not match:
-                            continue
-                        target = match.group(1)
-                        counted += 1
-                        if "/" not in target or target in SHARED:
-                            continue  # beside this file, generated, or the shared record
-                        other = target.split("/")[0]
-                        if other != room and other not in ALLOWED[room]:
-                            wrong.append("%s:%d includes %s (%s may include from %s)" % (
-                                here, number, target, room,
-                                ", ".join(ALLOWED[room]) or "nothing else"))
+                    lines = source.read().splitlines()
+                wrong += ownership_problems(here, lines)
+                for number, line in enumerate(lines, 1):
+                    match = INCLUDE.match(line)
+                    if not match:
+                        continue
+                    target = match.group(1)
+                    counted += 1
+                    if "/" not in target or target in SHARED:
+                        continue  # beside this file, generated, or the shared record
+                    other = target.split("/")[0]
+                    if other != room and other not in ALLOWED[room]:
+                        wrong.append("%s:%d includes %s (%s may include from %s)" % (
+                            here, number, target, room,
+                            ", ".join(ALLOWED[room]) or "nothing else"))
     for line in wrong:
         print(line, file=sys.stderr)
-    print("layers: %d includes read, %d going up" % (counted, len(wrong)))
+    print("layers: %d includes read, %d problems" % (counted, len(wrong)))
     return 1 if wrong else 0
 
 

@@ -408,6 +408,7 @@ def help_page():
         f["defs"], f["title"].capitalize(), len(f["fields"]), notes.get(f["picture"].split(".")[0], ""))
         for f in list(FORMS.values()) + [WMF_FORM]]
     page = """<!DOCTYPE html>
+<!-- Made by scripts/make_samples.py: change the page there and run that script again. -->
 <html lang="en">
 <head>
 <meta charset="windows-1252">

@@ -2,6 +2,8 @@
 # End-to-end suite: the built program, used through its window under Wine on a private Xvfb
 # display with a fresh prefix and a file printer, plus its ZIP package.
 #   tests/e2e/run.sh BUILD_DIR [SCENARIO ...]
+# SCENARIO names are the keys of SCENARIOS in scenarios.py; none given runs them all.
+# `tests/e2e/run.sh build/win64 debian_package` runs only the Debian package (as root).
 # Exits non-zero when a scenario fails; screenshots and files of every step of a failed
 # scenario are kept in BUILD_DIR/e2e-results/<scenario>/.
 # No set -e: every scenario runs and is counted.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -91,8 +92,8 @@ TEST_F(ShellTest, WindowClassWindowAndMenuAreAsDesigned) {
 
 TEST_F(ShellTest, UnknownCommandsAndNotificationsDoNothing) {
     StartProgram();
-    SetWindowTextA(appState.FieldTable[1], "typed");
-    SetWindowTextA(appState.StatusBox, "status");
+    SetWindowTextA(appState.form.Field(1), "typed");
+    SetWindowTextA(appState.form.StatusBox(), "status");
     const WPARAM ignored[] = {202,
                               208,
                               214,
@@ -104,8 +105,8 @@ TEST_F(ShellTest, UnknownCommandsAndNotificationsDoNothing) {
                               MAKEWPARAM(CMD_CLEAR_FORM, EN_CHANGE)};
     for (WPARAM command : ignored) {
         SendMessageA(appState.mainWindow, WM_COMMAND, command, 0);
-        EXPECT_EQ(ControlText(appState.FieldTable[1]), "typed") << command;
-        EXPECT_EQ(ControlText(appState.StatusBox), "status") << command;
+        EXPECT_EQ(ControlText(appState.form.Field(1)), "typed") << command;
+        EXPECT_EQ(ControlText(appState.form.StatusBox()), "status") << command;
     }
     PumpMessages(100);
     EXPECT_EQ(FindOwnWindow("SELECT MESSAGE FORMS DEFINITION FILE"), nullptr);
@@ -158,11 +159,11 @@ TEST_F(ShellTest, OverlongCurrentFolderWarnsAndCreatesNoFolders) {
     EXPECT_NE(told[1].find("\"Default.defs\" could not be opened in the folder\n\n" + deep),
               std::string::npos)
         << told[1];
-    EXPECT_STREQ(appState.BaseFolder, "");
-    EXPECT_STREQ(appState.CompletedFolder, "");
+    EXPECT_STREQ(appState.workspace.BaseFolder, "");
+    EXPECT_STREQ(appState.workspace.CompletedFolder, "");
     EXPECT_FALSE(FileExists(deep + "\\Templates"));
     EXPECT_FALSE(FileExists(deep + "\\Completed messages"));
-    EXPECT_NE(appState.StatusBox, nullptr);
+    EXPECT_NE(appState.form.StatusBox(), nullptr);
     SetCurrentDirectoryA(workspace.path.c_str());
 }
 
@@ -260,8 +261,8 @@ TEST_F(ShellTest, FolderOutsideTheCodePageIsToldAndMakesNoFolders) {
     ASSERT_GE(told.size(), 1u);
     EXPECT_NE(told[0].find("code page"), std::string::npos) << told[0];
     EXPECT_NE(told[0].find("have not been made"), std::string::npos) << told[0];
-    EXPECT_STREQ(appState.BaseFolder, "");
-    EXPECT_STREQ(appState.TemplatesFolder, "");
+    EXPECT_STREQ(appState.workspace.BaseFolder, "");
+    EXPECT_STREQ(appState.workspace.TemplatesFolder, "");
     for (const wchar_t* name : {L"Templates", L"Incoming", L"Outgoing", L"Completed messages"}) {
         EXPECT_EQ(GetFileAttributesW((folder + L"\\" + name).c_str()), INVALID_FILE_ATTRIBUTES)
             << AnsiFromWide(name);
@@ -278,9 +279,9 @@ TEST_F(ShellTest, FolderOutsideTheCodePageIsToldAndMakesNoFolders) {
               FALSE);
     told = StartProgramAnswering();
     EXPECT_TRUE(told.empty()) << told.front();
-    EXPECT_EQ(std::string(appState.CompletedFolder), western + "\\Completed messages");
+    EXPECT_EQ(std::string(appState.workspace.CompletedFolder), western + "\\Completed messages");
     EXPECT_TRUE(FileExists(western + "\\Completed messages"));
-    EXPECT_EQ(appState.fieldCount, 12);
+    EXPECT_EQ(appState.form.fieldCount(), 12);
     StopProgram();
     SetCurrentDirectoryA(workspace.path.c_str());
 }
@@ -299,11 +300,46 @@ TEST_F(ShellTest, WorkspaceFolderThatCannotBeMadeIsTold) {
     EXPECT_TRUE(FileExists(workspace.File("Completed messages")));
 }
 
-TEST_F(ShellTest, ClosingTheWindowEndsTheLoopWithCodeZero) {
+std::map<HWND, int> destroyed; // how often each window was destroyed
+
+LRESULT CALLBACK CountDestroyed(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_DESTROYWND) {
+        ++destroyed[reinterpret_cast<HWND>(wParam)];
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(ShellTest, ClosingTheWindowEndsTheLoopWithCodeZeroAndReleasesTheFormOnce) {
     StartProgram();
+    std::vector<HWND> windows = {appState.form.ImagePanel(), appState.form.StatusBox()};
+    for (int k = 1; k <= appState.form.fieldCount(); ++k) {
+        windows.push_back(appState.form.Field(k));
+    }
+    ASSERT_GT(windows.size(), 2u);
+    std::vector<HGDIOBJ> objects = {appState.form.Picture().bitmap.get(),
+                                    appState.form.StatusFont(), appState.form.FieldFont()};
+    destroyed.clear();
+    HHOOK hook = SetWindowsHookExA(WH_CBT, CountDestroyed, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+
     PostMessageA(appState.mainWindow, WM_CLOSE, 0, 0);
     EXPECT_EQ(RunMessageLoop(), 0);
+    UnhookWindowsHookEx(hook);
     EXPECT_FALSE(IsWindow(appState.mainWindow));
+    for (HWND window : windows) {
+        EXPECT_FALSE(IsWindow(window));
+        EXPECT_EQ(destroyed[window], 1) << window;
+    }
+    for (HGDIOBJ object : objects) {
+        EXPECT_TRUE(IsDeletedGdiObject(object)) << object;
+    }
+    // The record's own end at exit then has nothing left to release.
+    EXPECT_EQ(appState.form.ImagePanel(), nullptr);
+    EXPECT_EQ(appState.form.StatusBox(), nullptr);
+    EXPECT_EQ(appState.form.fieldCount(), 0);
+    EXPECT_EQ(appState.form.Picture().bitmap.get(), nullptr);
+    EXPECT_EQ(appState.form.FieldFont(), nullptr);
+    EXPECT_EQ(appState.form.StatusFont(), nullptr);
     appState.mainWindow = nullptr;
 }
 

@@ -1,6 +1,7 @@
 // The form on screen: start-up, template switching, pictures, fonts, clearing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -80,23 +81,23 @@ TEST_F(FormViewTest, StartUpBuildsTheDefaultFormAndWorkspace) {
                     (attributes & FILE_ATTRIBUTE_DIRECTORY))
             << folder;
     }
-    EXPECT_EQ(std::string(appState.BaseFolder), workspace.path + "\\");
-    EXPECT_EQ(std::string(appState.TemplatesFolder), workspace.path + "\\Templates");
-    EXPECT_EQ(std::wstring(appState.CompletedFolderWide).size(),
-              std::string(appState.CompletedFolder).size());
+    EXPECT_EQ(std::string(appState.workspace.BaseFolder), workspace.path + "\\");
+    EXPECT_EQ(std::string(appState.workspace.TemplatesFolder), workspace.path + "\\Templates");
+    EXPECT_EQ(std::wstring(appState.workspace.CompletedFolderWide).size(),
+              std::string(appState.workspace.CompletedFolder).size());
     EXPECT_STREQ(appState.currentTemplatePath, "Default.defs");
 
-    ASSERT_NE(appState.formImage.bitmap, nullptr);
-    SIZE panel = WindowSize(appState.ImagePanel);
-    EXPECT_EQ(panel.cx, appState.formImage.width);
-    EXPECT_EQ(panel.cy, appState.formImage.height);
+    ASSERT_NE(appState.form.Picture().bitmap.get(), nullptr);
+    SIZE panel = WindowSize(appState.form.ImagePanel());
+    EXPECT_EQ(panel.cx, appState.form.Picture().width);
+    EXPECT_EQ(panel.cy, appState.form.Picture().height);
 
-    ASSERT_EQ(appState.fieldCount, static_cast<int>(expected.fields.size()));
+    ASSERT_EQ(appState.form.fieldCount(), static_cast<int>(expected.fields.size()));
     const LONG fieldStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | ES_MULTILINE;
-    for (int k = 1; k <= appState.fieldCount; ++k) {
-        HWND field = appState.FieldTable[k];
+    for (int k = 1; k <= appState.form.fieldCount(); ++k) {
+        HWND field = appState.form.Field(k);
         const FieldRect& rect = expected.fields[static_cast<size_t>(k - 1)];
-        EXPECT_EQ(GetParent(field), appState.ImagePanel);
+        EXPECT_EQ(GetParent(field), appState.form.ImagePanel());
         POINT at = PositionInParent(field);
         SIZE size = WindowSize(field);
         EXPECT_EQ(at.x, rect.x) << "field " << k;
@@ -109,23 +110,23 @@ TEST_F(FormViewTest, StartUpBuildsTheDefaultFormAndWorkspace) {
     }
 
     SIZE client = MenulessClientSize();
-    POINT status = PositionInParent(appState.StatusBox);
-    EXPECT_EQ(GetParent(appState.StatusBox), appState.mainWindow);
+    POINT status = PositionInParent(appState.form.StatusBox());
+    EXPECT_EQ(GetParent(appState.form.StatusBox()), appState.mainWindow);
     EXPECT_EQ(status.x, client.cx - 430);
     EXPECT_EQ(status.y, client.cy - 20);
-    EXPECT_EQ(WindowSize(appState.StatusBox).cx, 400);
-    EXPECT_EQ(WindowSize(appState.StatusBox).cy, 18);
-    EXPECT_EQ(GetWindowLongA(appState.StatusBox, GWL_STYLE) & ES_RIGHT, ES_RIGHT);
+    EXPECT_EQ(WindowSize(appState.form.StatusBox()).cx, 400);
+    EXPECT_EQ(WindowSize(appState.form.StatusBox()).cy, 18);
+    EXPECT_EQ(GetWindowLongA(appState.form.StatusBox(), GWL_STYLE) & ES_RIGHT, ES_RIGHT);
 
     // Every field and the status box carry the small font, each its own object.
-    ASSERT_NE(appState.fieldFont, nullptr);
-    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(appState.FieldTable[1], WM_GETFONT, 0, 0)),
-              appState.fieldFont);
-    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(appState.StatusBox, WM_GETFONT, 0, 0)),
-              appState.statusFont);
-    EXPECT_NE(appState.statusFont, appState.fieldFont);
+    ASSERT_NE(appState.form.FieldFont(), nullptr);
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(appState.form.Field(1), WM_GETFONT, 0, 0)),
+              appState.form.FieldFont());
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(appState.form.StatusBox(), WM_GETFONT, 0, 0)),
+              appState.form.StatusFont());
+    EXPECT_NE(appState.form.StatusFont(), appState.form.FieldFont());
     LOGFONTA font = {};
-    GetObjectA(appState.fieldFont, sizeof font, &font);
+    GetObjectA(appState.form.FieldFont(), sizeof font, &font);
     EXPECT_EQ(font.lfHeight, 12);
     EXPECT_EQ(font.lfWidth, 6);
     EXPECT_EQ(font.lfWeight, 2);
@@ -144,10 +145,10 @@ TEST_F(FormViewTest, MissingDefaultDefinitionsIsToldAndGivesAnEmptyFormWithStatu
                            workspace.path + "\n"),
               std::string::npos)
         << told[0];
-    EXPECT_EQ(appState.fieldCount, 0);
-    EXPECT_NE(appState.StatusBox, nullptr);
-    EXPECT_TRUE(IsWindow(appState.StatusBox));
-    EXPECT_EQ(appState.formImage.bitmap, nullptr);
+    EXPECT_EQ(appState.form.fieldCount(), 0);
+    EXPECT_NE(appState.form.StatusBox(), nullptr);
+    EXPECT_TRUE(IsWindow(appState.form.StatusBox()));
+    EXPECT_EQ(appState.form.Picture().bitmap.get(), nullptr);
     EXPECT_STREQ(appState.currentTemplatePath, "Default.defs");
     StopProgram();
 
@@ -156,7 +157,7 @@ TEST_F(FormViewTest, MissingDefaultDefinitionsIsToldAndGivesAnEmptyFormWithStatu
     told = StartProgramAnswering();
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find("It is a folder, not a file"), std::string::npos) << told[0];
-    EXPECT_EQ(appState.fieldCount, 0);
+    EXPECT_EQ(appState.form.fieldCount(), 0);
 }
 
 TEST_F(FormViewTest, UnreadableDefinitionsAfterTheDialogIsTold) {
@@ -175,7 +176,7 @@ TEST_F(FormViewTest, UnreadableDefinitionsAfterTheDialogIsTold) {
                            workspace.File("Templates") + "\n"),
               std::string::npos)
         << told[0];
-    EXPECT_EQ(appState.fieldCount, 0);
+    EXPECT_EQ(appState.form.fieldCount(), 0);
     EXPECT_STREQ(appState.currentTemplatePath, path.c_str());
 }
 
@@ -184,7 +185,7 @@ TEST_F(FormViewTest, ExistingFoldersChangeNothing) {
     StopProgram();
     StartProgram();
     EXPECT_TRUE(FileExists(workspace.File("Outgoing")));
-    EXPECT_GT(appState.fieldCount, 0);
+    EXPECT_GT(appState.form.fieldCount(), 0);
 }
 
 TEST_F(FormViewTest, OpeningASmallerTemplateLeavesOnlyItsBoxes) {
@@ -194,24 +195,24 @@ TEST_F(FormViewTest, OpeningASmallerTemplateLeavesOnlyItsBoxes) {
     StartProgram();
 
     OpenTemplate(workspace.File("Templates\\ten.defs"));
-    EXPECT_EQ(appState.fieldCount, 10);
-    EXPECT_EQ(ChildrenOf(appState.ImagePanel).size(), 10u);
+    EXPECT_EQ(appState.form.fieldCount(), 10);
+    EXPECT_EQ(ChildrenOf(appState.form.ImagePanel()).size(), 10u);
 
     OpenTemplate(workspace.File("Templates\\three.defs"));
-    EXPECT_EQ(appState.fieldCount, 3);
-    EXPECT_EQ(ChildrenOf(appState.ImagePanel).size(), 3u);
+    EXPECT_EQ(appState.form.fieldCount(), 3);
+    EXPECT_EQ(ChildrenOf(appState.form.ImagePanel()).size(), 3u);
     EXPECT_EQ(std::string(appState.currentTemplatePath), workspace.File("Templates\\three.defs"));
     // The relative picture name was found beside the definitions file.
-    EXPECT_EQ(appState.formImage.width, 400);
-    EXPECT_EQ(appState.formImage.height, 300);
+    EXPECT_EQ(appState.form.Picture().width, 400);
+    EXPECT_EQ(appState.form.Picture().height, 300);
     // Only one panel and one status box remain on the main window.
     EXPECT_EQ(ChildrenOf(appState.mainWindow).size(), 2u);
 }
 
 TEST_F(FormViewTest, CancelledTemplateDialogKeepsFormButRestoresDefaultFont) {
     StartProgram();
-    SetWindowTextA(appState.FieldTable[1], "kept text");
-    HWND panel = appState.ImagePanel;
+    SetWindowTextA(appState.form.Field(1), "kept text");
+    HWND panel = appState.form.ImagePanel();
     std::string path = appState.currentTemplatePath;
 
     DialogDriver chooseFont([] {
@@ -222,18 +223,18 @@ TEST_F(FormViewTest, CancelledTemplateDialogKeepsFormButRestoresDefaultFont) {
     });
     RunCommand(CMD_FONT);
     chooseFont.Join();
-    HFONT userFont = appState.fieldFont;
+    HFONT userFont = appState.form.FieldFont();
 
     DialogDriver cancel([] { CancelDialog("SELECT MESSAGE FORMS DEFINITION FILE"); });
     RunCommand(CMD_OPEN_TEMPLATE);
     cancel.Join();
 
-    EXPECT_EQ(appState.ImagePanel, panel);
+    EXPECT_EQ(appState.form.ImagePanel(), panel);
     EXPECT_EQ(appState.currentTemplatePath, path);
-    EXPECT_EQ(ControlText(appState.FieldTable[1]), "kept text");
+    EXPECT_EQ(ControlText(appState.form.Field(1)), "kept text");
     EXPECT_TRUE(IsDeletedGdiObject(userFont));
     LOGFONTA font = {};
-    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(appState.FieldTable[1], WM_GETFONT, 0, 0)),
+    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(appState.form.Field(1), WM_GETFONT, 0, 0)),
                sizeof font, &font);
     EXPECT_EQ(font.lfHeight, 12);
     EXPECT_EQ(font.lfWeight, 2);
@@ -241,8 +242,8 @@ TEST_F(FormViewTest, CancelledTemplateDialogKeepsFormButRestoresDefaultFont) {
 
 TEST_F(FormViewTest, ConfirmedFontChangesFieldsButNotStatusBox) {
     StartProgram();
-    HFONT before = appState.fieldFont;
-    HFONT status = appState.statusFont;
+    HFONT before = appState.form.FieldFont();
+    HFONT status = appState.form.StatusFont();
     DialogDriver driver([] {
         HWND dialog = WaitForOwnWindow("Font");
         ASSERT_NE(dialog, nullptr);
@@ -253,43 +254,44 @@ TEST_F(FormViewTest, ConfirmedFontChangesFieldsButNotStatusBox) {
     RunCommand(CMD_FONT);
     driver.Join();
 
-    EXPECT_NE(appState.fieldFont, before);
+    EXPECT_NE(appState.form.FieldFont(), before);
     EXPECT_TRUE(IsDeletedGdiObject(before));
-    for (int k = 1; k <= appState.fieldCount; ++k) {
-        EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(appState.FieldTable[k], WM_GETFONT, 0, 0)),
-                  appState.fieldFont);
+    for (int k = 1; k <= appState.form.fieldCount(); ++k) {
+        EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(appState.form.Field(k), WM_GETFONT, 0, 0)),
+                  appState.form.FieldFont());
     }
-    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(appState.StatusBox, WM_GETFONT, 0, 0)), status);
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(appState.form.StatusBox(), WM_GETFONT, 0, 0)),
+              status);
     EXPECT_FALSE(IsDeletedGdiObject(status));
     LOGFONTA chosen = {};
-    GetObjectA(appState.fieldFont, sizeof chosen, &chosen);
+    GetObjectA(appState.form.FieldFont(), sizeof chosen, &chosen);
     EXPECT_EQ(chosen.lfHeight, appState.userFont.lfHeight);
     EXPECT_NE(chosen.lfHeight, 12);
 }
 
 TEST_F(FormViewTest, CancelledFontDialogChangesNothing) {
     StartProgram();
-    HFONT before = appState.fieldFont;
+    HFONT before = appState.form.FieldFont();
     DialogDriver driver([] { CancelDialog("Font"); });
     RunCommand(CMD_FONT);
     driver.Join();
-    EXPECT_EQ(appState.fieldFont, before);
+    EXPECT_EQ(appState.form.FieldFont(), before);
     EXPECT_FALSE(IsDeletedGdiObject(before));
 }
 
 TEST_F(FormViewTest, ClearFormEmptiesFieldsAndStatusBox) {
     StartProgram();
-    for (int k = 1; k <= appState.fieldCount; ++k) {
-        SetWindowTextA(appState.FieldTable[k], "text");
+    for (int k = 1; k <= appState.form.fieldCount(); ++k) {
+        SetWindowTextA(appState.form.Field(k), "text");
     }
-    SetWindowTextA(appState.StatusBox, "msg.txt");
-    HWND panel = appState.ImagePanel;
+    SetWindowTextA(appState.form.StatusBox(), "msg.txt");
+    HWND panel = appState.form.ImagePanel();
     RunCommand(CMD_CLEAR_FORM);
-    for (int k = 1; k <= appState.fieldCount; ++k) {
-        EXPECT_EQ(ControlText(appState.FieldTable[k]), "") << "field " << k;
+    for (int k = 1; k <= appState.form.fieldCount(); ++k) {
+        EXPECT_EQ(ControlText(appState.form.Field(k)), "") << "field " << k;
     }
-    EXPECT_EQ(ControlText(appState.StatusBox), "");
-    EXPECT_EQ(appState.ImagePanel, panel);
+    EXPECT_EQ(ControlText(appState.form.StatusBox()), "");
+    EXPECT_EQ(appState.form.ImagePanel(), panel);
 }
 
 TEST_F(FormViewTest, DefinitionsLongerThanTheReadLimitAreBuiltWithOneWarning) {
@@ -305,8 +307,8 @@ TEST_F(FormViewTest, DefinitionsLongerThanTheReadLimitAreBuiltWithOneWarning) {
     RunCommand(CMD_OPEN_TEMPLATE);
     driver.Join();
     EXPECT_NE(warning.find(path), std::string::npos) << warning;
-    EXPECT_EQ(appState.fieldCount, 4);
-    EXPECT_EQ(appState.formImage.width, 300);
+    EXPECT_EQ(appState.form.fieldCount(), 4);
+    EXPECT_EQ(appState.form.Picture().width, 300);
 }
 
 TEST_F(FormViewTest, UnusablePicturesGiveAnEmptyImageAndSaySo) {
@@ -338,17 +340,17 @@ TEST_F(FormViewTest, UnusablePicturesGiveAnEmptyImageAndSaySo) {
                 AnswerFileDialog("SELECT MESSAGE FORMS DEFINITION FILE", definitions);
             },
             {PALLIMOR_TITLE});
-        EXPECT_EQ(appState.formImage.bitmap, nullptr) << c.file;
-        EXPECT_EQ(appState.formImage.width, 0) << c.file;
-        EXPECT_EQ(appState.fieldCount, 2) << c.file;
+        EXPECT_EQ(appState.form.Picture().bitmap.get(), nullptr) << c.file;
+        EXPECT_EQ(appState.form.Picture().width, 0) << c.file;
+        EXPECT_EQ(appState.form.fieldCount(), 2) << c.file;
         // The fields stay where they can be seen and filled in, over a plain panel.
-        EXPECT_NE(appState.blankPanel, nullptr) << c.file;
+        EXPECT_NE(appState.form.StandIn(), nullptr) << c.file;
         if (previousBlank != nullptr) {
             EXPECT_TRUE(IsDeletedGdiObject(previousBlank)) << c.file << ": the last one was kept";
         }
-        previousBlank = appState.blankPanel;
-        EXPECT_EQ(WindowSize(appState.ImagePanel).cx, 210) << c.file;
-        EXPECT_EQ(WindowSize(appState.ImagePanel).cy, 10 + 22 + 18) << c.file;
+        previousBlank = appState.form.StandIn();
+        EXPECT_EQ(WindowSize(appState.form.ImagePanel()).cx, 210) << c.file;
+        EXPECT_EQ(WindowSize(appState.form.ImagePanel()).cy, 10 + 22 + 18) << c.file;
         ASSERT_EQ(told.size(), 1u) << c.file;
         EXPECT_NE(told[0].find(c.told), std::string::npos) << told[0];
         EXPECT_NE(told[0].find("\"" + c.picture + "\""), std::string::npos) << told[0];
@@ -379,32 +381,103 @@ TEST_F(FormViewTest, MetafilePictureGetsItsPhysicalSize) {
 
     StartProgram();
     OpenTemplate(workspace.File("Templates\\shape.defs"));
-    ASSERT_NE(appState.formImage.bitmap, nullptr);
+    ASSERT_NE(appState.form.Picture().bitmap.get(), nullptr);
     HDC screen = GetDC(nullptr);
     int dpiX = GetDeviceCaps(screen, LOGPIXELSX);
     ReleaseDC(nullptr, screen);
-    EXPECT_EQ(appState.formImage.width, MulDiv(12700, dpiX, 2540));
-    EXPECT_EQ(appState.formImage.height, MulDiv(6350, dpiX, 2540));
+    EXPECT_EQ(appState.form.Picture().width, MulDiv(12700, dpiX, 2540));
+    EXPECT_EQ(appState.form.Picture().height, MulDiv(6350, dpiX, 2540));
+}
+
+// Every window and platform object a built form consists of.
+struct BuiltForm {
+    std::vector<HWND> windows;
+    std::vector<HGDIOBJ> objects;
+};
+
+BuiltForm CurrentForm() {
+    BuiltForm form;
+    form.windows = {appState.form.ImagePanel(), appState.form.StatusBox()};
+    for (int k = 1; k <= appState.form.fieldCount(); ++k) {
+        form.windows.push_back(appState.form.Field(k));
+    }
+    form.objects = {appState.form.Picture().bitmap.get(), appState.form.StandIn(),
+                    appState.form.StatusFont(), appState.form.FieldFont()};
+    return form;
+}
+
+std::vector<HWND> Sorted(std::vector<HWND> windows) {
+    std::sort(windows.begin(), windows.end());
+    return windows;
+}
+
+TEST_F(FormViewTest, TenFormsInARowLeaveOnlyTheLastOne) {
+    // Different pictures and field counts, a missing picture and a form without fields among them.
+    struct Case {
+        int width, height, fields;
+    } cases[] = {{300, 200, 3}, {640, 480, 10}, {0, 0, 4},      {120, 90, 1},  {800, 600, 25},
+                 {400, 300, 0}, {0, 0, 7},      {500, 700, 12}, {200, 200, 2}, {720, 500, 9}};
+    StartProgram();
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "ten" + std::to_string(n);
+        const std::string picture = name + ".bmp";
+        if (c.width > 0) {
+            WriteFileBytes(workspace.File(picture), BmpBytes(c.width, c.height));
+        }
+        WriteFileBytes(workspace.File(name + ".defs"), DefinitionsFor(picture, c.fields));
+        BuiltForm old = CurrentForm();
+
+        DoAnswering(
+            [&] {
+                BuildFormFromPath(appState.mainWindow, (name + ".defs").c_str());
+                ApplyDefaultFieldFont();
+            },
+            nullptr, {PALLIMOR_TITLE});
+        PumpMessages(1);
+
+        for (HWND window : old.windows) {
+            EXPECT_FALSE(IsWindow(window)) << "form " << n << ": window " << window << " kept";
+        }
+        for (HGDIOBJ object : old.objects) {
+            EXPECT_TRUE(object == nullptr || GetObjectType(object) == 0)
+                << "form " << n << ": object " << object << " kept";
+        }
+        ASSERT_EQ(appState.form.fieldCount(), c.fields) << "form " << n;
+        EXPECT_EQ(appState.form.Picture().width, c.width) << "form " << n;
+        EXPECT_EQ(Sorted(ChildrenOf(appState.mainWindow)),
+                  Sorted({appState.form.ImagePanel(), appState.form.StatusBox()}))
+            << "form " << n;
+        std::vector<HWND> fields;
+        for (int k = 1; k <= c.fields; ++k) {
+            fields.push_back(appState.form.Field(k));
+            // Field k stands where line k of the definitions puts it.
+            EXPECT_EQ(PositionInParent(appState.form.Field(k)).y, 10 + 22 * (k - 1))
+                << "form " << n;
+        }
+        EXPECT_EQ(Sorted(ChildrenOf(appState.form.ImagePanel())), Sorted(fields)) << "form " << n;
+        ++n;
+    }
 }
 
 TEST_F(FormViewTest, RebuildsReleaseEveryReplacedObject) {
     StartProgram();
-    HBITMAP firstBitmap = appState.formImage.bitmap;
-    HFONT firstStatus = appState.statusFont;
-    HFONT firstField = appState.fieldFont;
-    HWND firstPanel = appState.ImagePanel;
+    HBITMAP firstBitmap = appState.form.Picture().bitmap.get();
+    HFONT firstStatus = appState.form.StatusFont();
+    HFONT firstField = appState.form.FieldFont();
+    HWND firstPanel = appState.form.ImagePanel();
     std::string defaults = workspace.File("Default.defs");
     for (int i = 0; i < 500; ++i) {
-        HBITMAP bitmap = appState.formImage.bitmap;
-        HFONT status = appState.statusFont;
-        HFONT field = appState.fieldFont;
+        HBITMAP bitmap = appState.form.Picture().bitmap.get();
+        HFONT status = appState.form.StatusFont();
+        HFONT field = appState.form.FieldFont();
         BuildFormFromPath(appState.mainWindow, defaults.c_str());
         SendMessageA(appState.mainWindow, WM_COMMAND, CMD_CLEAR_FORM, 0);
         ApplyDefaultFieldFont();
         ASSERT_TRUE(IsDeletedGdiObject(bitmap)) << "build " << i;
         ASSERT_TRUE(IsDeletedGdiObject(status)) << "build " << i;
         ASSERT_TRUE(IsDeletedGdiObject(field)) << "build " << i;
-        ASSERT_NE(appState.formImage.bitmap, nullptr) << "build " << i;
+        ASSERT_NE(appState.form.Picture().bitmap.get(), nullptr) << "build " << i;
         if (i % 50 == 0) {
             PumpMessages(1);
         }
@@ -414,7 +487,7 @@ TEST_F(FormViewTest, RebuildsReleaseEveryReplacedObject) {
     EXPECT_TRUE(IsDeletedGdiObject(firstField));
     EXPECT_FALSE(IsWindow(firstPanel));
     EXPECT_EQ(ChildrenOf(appState.mainWindow).size(), 2u);
-    EXPECT_NE(appState.fieldFont, nullptr);
+    EXPECT_NE(appState.form.FieldFont(), nullptr);
 }
 
 } // namespace

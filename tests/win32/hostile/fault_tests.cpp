@@ -156,9 +156,9 @@ bool FillDisk(const std::string& path) {
 }
 
 void ExpectFormStillWorks() {
-    EXPECT_TRUE(IsWindow(appState.ImagePanel));
-    SetWindowTextA(appState.FieldTable[1], "after the fault");
-    EXPECT_EQ(ControlText(appState.FieldTable[1]), "after the fault");
+    EXPECT_TRUE(IsWindow(appState.form.ImagePanel()));
+    SetWindowTextA(appState.form.Field(1), "after the fault");
+    EXPECT_EQ(ControlText(appState.form.Field(1)), "after the fault");
 }
 
 bool Contains(const std::string& text, const std::string& part) {
@@ -166,8 +166,8 @@ bool Contains(const std::string& text, const std::string& part) {
 }
 
 void FillFields(const std::string& text) {
-    for (int k = 1; k <= appState.fieldCount; ++k) {
-        SetWindowTextA(appState.FieldTable[k], text.c_str());
+    for (int k = 1; k <= appState.form.fieldCount(); ++k) {
+        SetWindowTextA(appState.form.Field(k), text.c_str());
     }
 }
 

@@ -32,11 +32,11 @@ void ExpectFormStillWorks(const std::string& label) {
                              RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW))
         << label;
     PumpMessages(10);
-    EXPECT_TRUE(IsWindow(appState.ImagePanel)) << label;
-    EXPECT_TRUE(IsWindow(appState.StatusBox)) << label;
-    if (appState.fieldCount > 0) {
-        SetWindowTextA(appState.FieldTable[1], "still here");
-        EXPECT_EQ(ControlText(appState.FieldTable[1]), "still here") << label;
+    EXPECT_TRUE(IsWindow(appState.form.ImagePanel())) << label;
+    EXPECT_TRUE(IsWindow(appState.form.StatusBox())) << label;
+    if (appState.form.fieldCount() > 0) {
+        SetWindowTextA(appState.form.Field(1), "still here");
+        EXPECT_EQ(ControlText(appState.form.Field(1)), "still here") << label;
     }
 }
 
@@ -82,16 +82,17 @@ TEST_F(HostileFormTest, BrokenDefinitionsBuildWhatTheyHoldAndHarmNothing) {
                           (expected.imageName == "general_message.png" ? 0u : 1u);
         EXPECT_EQ(warnings.size(), problems) << c.label;
         EXPECT_LT(took, 30000u) << c.label;
-        EXPECT_EQ(appState.fieldCount, static_cast<int>(expected.fields.size())) << c.label;
-        EXPECT_LE(appState.fieldCount, MAX_FIELDS) << c.label;
-        EXPECT_EQ(ChildrenOf(appState.ImagePanel).size(), static_cast<size_t>(appState.fieldCount))
+        EXPECT_EQ(appState.form.fieldCount(), static_cast<int>(expected.fields.size())) << c.label;
+        EXPECT_LE(appState.form.fieldCount(), MAX_FIELDS) << c.label;
+        EXPECT_EQ(ChildrenOf(appState.form.ImagePanel()).size(),
+                  static_cast<size_t>(appState.form.fieldCount()))
             << c.label;
         EXPECT_EQ(ReadFileBytes(path), c.bytes) << c.label << ": the file was changed";
         ExpectFormStillWorks(c.label);
     }
     EXPECT_EQ(OpenTemplate(workspace.File("Templates\\Short_note.defs")).size(), 0u);
-    EXPECT_EQ(appState.fieldCount, 3);
-    EXPECT_NE(appState.formImage.bitmap, nullptr);
+    EXPECT_EQ(appState.form.fieldCount(), 3);
+    EXPECT_NE(appState.form.Picture().bitmap.get(), nullptr);
 }
 
 TEST_F(HostileFormTest, GroupsBeyondTheFieldLimitAreDroppedWithAWarning) {
@@ -101,11 +102,11 @@ TEST_F(HostileFormTest, GroupsBeyondTheFieldLimitAreDroppedWithAWarning) {
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find(path), std::string::npos) << warnings[0];
     EXPECT_NE(warnings[0].find("999"), std::string::npos) << warnings[0];
-    ASSERT_EQ(appState.fieldCount, MAX_FIELDS);
+    ASSERT_EQ(appState.form.fieldCount(), MAX_FIELDS);
     // Field 999 is group 999; group 1000 never became a window.
     RECT rect = {};
-    GetWindowRect(appState.FieldTable[MAX_FIELDS], &rect);
-    MapWindowPoints(nullptr, appState.ImagePanel, reinterpret_cast<POINT*>(&rect), 2);
+    GetWindowRect(appState.form.Field(MAX_FIELDS), &rect);
+    MapWindowPoints(nullptr, appState.form.ImagePanel(), reinterpret_cast<POINT*>(&rect), 2);
     EXPECT_EQ(rect.left, 999 % 700);
     EXPECT_EQ(rect.top, 999 % 500);
 }
@@ -125,8 +126,8 @@ TEST_F(HostileFormTest, TenMegabyteDefinitionsAreCutWithAWarningInBoundedMemory)
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find(path), std::string::npos) << warnings[0];
     EXPECT_NE(warnings[0].find(std::to_string(TEXT_READ_LIMIT)), std::string::npos) << warnings[0];
-    EXPECT_EQ(appState.fieldCount, MAX_FIELDS);
-    EXPECT_NE(appState.formImage.bitmap, nullptr);
+    EXPECT_EQ(appState.form.fieldCount(), MAX_FIELDS);
+    EXPECT_NE(appState.form.Picture().bitmap.get(), nullptr);
     // The reader holds the first megabyte, not the whole file.
     size_t after = WorkingSetBytes();
     EXPECT_LT(after, before + 64u * 1024 * 1024) << before << " -> " << after;
@@ -178,16 +179,16 @@ TEST_F(HostileFormTest, UndecodablePicturesGiveAnEmptyFormAndTheProgramGoesOn) {
 
         size_t after = WorkingSetBytes();
         EXPECT_LT(took, 30000u) << c.label;
-        if (c.name != partlyDecodable || appState.formImage.bitmap == nullptr) {
-            EXPECT_EQ(appState.formImage.bitmap, nullptr) << c.label;
-            EXPECT_EQ(appState.formImage.width, 0) << c.label;
+        if (c.name != partlyDecodable || appState.form.Picture().bitmap.get() == nullptr) {
+            EXPECT_EQ(appState.form.Picture().bitmap.get(), nullptr) << c.label;
+            EXPECT_EQ(appState.form.Picture().width, 0) << c.label;
             ASSERT_EQ(warnings.size(), 1u) << c.label;
             EXPECT_NE(warnings[0].find(c.told), std::string::npos)
                 << c.label << ": " << warnings[0];
             EXPECT_NE(warnings[0].find(std::string("\"") + c.name + "\""), std::string::npos)
                 << warnings[0];
         }
-        EXPECT_EQ(appState.fieldCount, 2) << c.label;
+        EXPECT_EQ(appState.form.fieldCount(), 2) << c.label;
         // Refused by their size before anything large is allocated.
         EXPECT_LT(after, before + 64u * 1024 * 1024)
             << c.label << ": " << before << " -> " << after;
@@ -200,12 +201,12 @@ TEST_F(HostileFormTest, UndecodablePicturesGiveAnEmptyFormAndTheProgramGoesOn) {
     WriteFileBytes(workspace.File("Templates\\small.emf"), EnhancedMetafile(300));
     WriteFileBytes(workspace.File("Templates\\picture.defs"), "small.emf,1,1,50,18,0,0,0,0");
     OpenTemplate(workspace.File("Templates\\picture.defs"));
-    ASSERT_NE(appState.formImage.bitmap, nullptr);
-    EXPECT_NEAR(appState.formImage.width, 300, 2);
+    ASSERT_NE(appState.form.Picture().bitmap.get(), nullptr);
+    EXPECT_NEAR(appState.form.Picture().width, 300, 2);
 
     OpenTemplate(workspace.File("Templates\\Default.defs"));
-    EXPECT_NE(appState.formImage.bitmap, nullptr);
-    EXPECT_EQ(appState.fieldCount, 12);
+    EXPECT_NE(appState.form.Picture().bitmap.get(), nullptr);
+    EXPECT_EQ(appState.form.fieldCount(), 12);
 }
 
 } // namespace

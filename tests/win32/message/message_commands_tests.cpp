@@ -116,7 +116,7 @@ ReceiveSeen Receive(const std::string& path, Answer definitions) {
 
 void Fill(const std::vector<std::string>& texts) {
     for (size_t k = 0; k < texts.size(); ++k) {
-        SetWindowTextA(appState.FieldTable[k + 1], texts[k].c_str());
+        SetWindowTextA(appState.form.Field(k + 1), texts[k].c_str());
     }
 }
 
@@ -151,7 +151,7 @@ class MessageCommandsTest : public ProgramTest {
 
 TEST_F(MessageCommandsTest, SaveRightAfterStartUpWritesDefaultDefs) {
     StartProgram();
-    ASSERT_EQ(appState.fieldCount, 12);
+    ASSERT_EQ(appState.form.fieldCount(), 12);
     std::vector<std::string> texts(12);
     texts[0] = "AB";
     texts[2] = "X\r\nY";
@@ -176,7 +176,7 @@ TEST_F(MessageCommandsTest, SaveRightAfterStartUpWritesDefaultDefs) {
 TEST_F(MessageCommandsTest, SavingTwiceWritesTheSameBareTemplateName) {
     StartProgram();
     OpenTemplate(workspace.File("Templates\\Short_note.defs"));
-    ASSERT_EQ(appState.fieldCount, 3);
+    ASSERT_EQ(appState.form.fieldCount(), 3);
     Fill({"first", "", "note"});
     SaveAs("note");
     EXPECT_EQ(ReadFileBytes(workspace.File("Outgoing\\note.plr")), "Short_note.defs`first` `note`");
@@ -205,9 +205,9 @@ TEST_F(MessageCommandsTest, LongFieldIsSavedAndReceivedWhole) {
     Fill({"overwritten"});
     ReceiveSeen seen = Receive(workspace.File("Outgoing\\long.plr"), Answer::Open);
     ASSERT_TRUE(seen.definitions.found);
-    EXPECT_EQ(ControlText(appState.FieldTable[1]), longText);
-    EXPECT_EQ(ControlText(appState.FieldTable[2]), "short");
-    EXPECT_EQ(ControlText(appState.FieldTable[3]), " ");
+    EXPECT_EQ(ControlText(appState.form.Field(1)), longText);
+    EXPECT_EQ(ControlText(appState.form.Field(2)), "short");
+    EXPECT_EQ(ControlText(appState.form.Field(3)), " ");
 }
 
 TEST_F(MessageCommandsTest, TextsThatCannotTravelRefuseTheSave) {
@@ -294,7 +294,7 @@ TEST_F(MessageCommandsTest, MessageTravelsBetweenTwoStations) {
     TestWorkspace receiver;
     SetCurrentDirectoryA(workspace.path.c_str());
     StartProgram();
-    ASSERT_EQ(appState.fieldCount, static_cast<int>(texts.size()));
+    ASSERT_EQ(appState.form.fieldCount(), static_cast<int>(texts.size()));
     Fill(texts);
     SaveAs("to_b");
     StopProgram();
@@ -314,14 +314,14 @@ TEST_F(MessageCommandsTest, MessageTravelsBetweenTwoStations) {
     EXPECT_FALSE(seen.definitions.mainWindowEnabled);
 
     EXPECT_EQ(std::string(appState.currentTemplatePath), receiver.File("Templates\\Default.defs"));
-    ASSERT_EQ(appState.fieldCount, static_cast<int>(texts.size()));
+    ASSERT_EQ(appState.form.fieldCount(), static_cast<int>(texts.size()));
     for (size_t k = 0; k < texts.size(); ++k) {
         std::string expected = texts[k].empty() ? " " : texts[k];
-        EXPECT_EQ(ControlText(appState.FieldTable[k + 1]), expected) << "field " << k + 1;
+        EXPECT_EQ(ControlText(appState.form.Field(k + 1)), expected) << "field " << k + 1;
     }
-    EXPECT_EQ(ControlText(appState.StatusBox), "from_a.plr");
+    EXPECT_EQ(ControlText(appState.form.StatusBox()), "from_a.plr");
     LOGFONTA font = {};
-    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(appState.FieldTable[1], WM_GETFONT, 0, 0)),
+    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(appState.form.Field(1), WM_GETFONT, 0, 0)),
                sizeof font, &font);
     EXPECT_EQ(font.lfHeight, 12);
     EXPECT_EQ(font.lfWeight, 2);
@@ -337,8 +337,8 @@ TEST_F(MessageCommandsTest, ReceivedTemplateNameIsReducedToItsBareName) {
     EXPECT_STREQ(appState.currentTemplatePath, "x.defs");
     ASSERT_EQ(seen.messages.size(), 1u);
     EXPECT_TRUE(Contains(seen.message, "\"x.defs\" could not be opened")) << seen.message;
-    EXPECT_EQ(appState.fieldCount, 0);
-    EXPECT_EQ(ControlText(appState.StatusBox), "steer.txt");
+    EXPECT_EQ(appState.form.fieldCount(), 0);
+    EXPECT_EQ(ControlText(appState.form.StatusBox()), "steer.txt");
 }
 
 TEST_F(MessageCommandsTest, TextsAreFittedToTheFields) {
@@ -360,9 +360,9 @@ TEST_F(MessageCommandsTest, TextsAreFittedToTheFields) {
         ReceiveSeen seen =
             Receive(workspace.File(std::string("Incoming\\") + c.file), Answer::Open);
         EXPECT_EQ(seen.definitions.nameBox, "Short_note.defs") << c.file;
-        ASSERT_EQ(appState.fieldCount, 3) << c.file;
+        ASSERT_EQ(appState.form.fieldCount(), 3) << c.file;
         EXPECT_EQ(ShownTexts(), c.shown) << c.file;
-        EXPECT_EQ(ControlText(appState.StatusBox), c.file);
+        EXPECT_EQ(ControlText(appState.form.StatusBox()), c.file);
         if (c.told[0] == '\0') {
             EXPECT_TRUE(seen.messages.empty()) << seen.message;
         } else {
@@ -382,18 +382,18 @@ TEST_F(MessageCommandsTest, CancelledFirstDialogChangesNothing) {
     OpenTemplate(workspace.File("Templates\\Short_note.defs"));
     const std::string templatePath = appState.currentTemplatePath;
     Fill({"kept", "", "also kept"});
-    SetWindowTextA(appState.StatusBox, "earlier.txt");
-    HWND panel = appState.ImagePanel;
-    HFONT font = appState.fieldFont;
+    SetWindowTextA(appState.form.StatusBox(), "earlier.txt");
+    HWND panel = appState.form.ImagePanel();
+    HFONT font = appState.form.FieldFont();
     for (const Case& c : cases) {
         DialogDriver driver([&c] { CancelDialog(c.title); });
         RunCommand(c.command);
         driver.Join();
         EXPECT_EQ(appState.currentTemplatePath, templatePath) << c.title;
         EXPECT_EQ(ShownTexts(), (std::vector<std::string>{"kept", "", "also kept"})) << c.title;
-        EXPECT_EQ(ControlText(appState.StatusBox), "earlier.txt") << c.title;
-        EXPECT_EQ(appState.ImagePanel, panel) << c.title;
-        EXPECT_EQ(appState.fieldFont, font) << c.title;
+        EXPECT_EQ(ControlText(appState.form.StatusBox()), "earlier.txt") << c.title;
+        EXPECT_EQ(appState.form.ImagePanel(), panel) << c.title;
+        EXPECT_EQ(appState.form.FieldFont(), font) << c.title;
     }
     EXPECT_TRUE(FilesIn(workspace.File("Outgoing")).empty());
 }
@@ -412,7 +412,7 @@ TEST_F(MessageCommandsTest, OverlongReceivedFileIsCutWithAWarning) {
     EXPECT_TRUE(Contains(seen.message, "cut")) << seen.message;
     texts.pop_back();
     EXPECT_EQ(ShownTexts(), texts);
-    EXPECT_EQ(ControlText(appState.StatusBox), "big.txt");
+    EXPECT_EQ(ControlText(appState.form.StatusBox()), "big.txt");
 }
 
 TEST_F(MessageCommandsTest, UnreadableReceivedFileIsReportedAndLeavesTheForm) {
@@ -420,8 +420,8 @@ TEST_F(MessageCommandsTest, UnreadableReceivedFileIsReportedAndLeavesTheForm) {
     WriteFileBytes(path, "Default.defs`a`b`");
     StartProgram();
     Fill({"typed", "by the operator"});
-    SetWindowTextA(appState.StatusBox, "earlier.txt");
-    HWND panel = appState.ImagePanel;
+    SetWindowTextA(appState.form.StatusBox(), "earlier.txt");
+    HWND panel = appState.form.ImagePanel();
     LockedFile lock(path);
     ASSERT_NE(lock.handle, INVALID_HANDLE_VALUE);
     std::string shown;
@@ -436,10 +436,10 @@ TEST_F(MessageCommandsTest, UnreadableReceivedFileIsReportedAndLeavesTheForm) {
     }
     EXPECT_TRUE(Contains(shown, path)) << shown;
     EXPECT_FALSE(definitionsShown);
-    EXPECT_EQ(appState.ImagePanel, panel);
-    EXPECT_EQ(ControlText(appState.FieldTable[1]), "typed");
-    EXPECT_EQ(ControlText(appState.FieldTable[2]), "by the operator");
-    EXPECT_EQ(ControlText(appState.StatusBox), "earlier.txt");
+    EXPECT_EQ(appState.form.ImagePanel(), panel);
+    EXPECT_EQ(ControlText(appState.form.Field(1)), "typed");
+    EXPECT_EQ(ControlText(appState.form.Field(2)), "by the operator");
+    EXPECT_EQ(ControlText(appState.form.StatusBox()), "earlier.txt");
 }
 
 // Keys typed into a field, as the operator types them.
@@ -489,9 +489,9 @@ Asked OpenAnswering(int command, const char* dialogTitle, const std::string& pat
 TEST_F(MessageCommandsTest, TypedTextIsNotDiscardedWithoutAsking) {
     StartProgram();
     const std::string received = workspace.File("Incoming\\Sample_message.txt");
-    HWND panel = appState.ImagePanel;
-    Type(appState.FieldTable[2], "draft");
-    HFONT font = appState.fieldFont;
+    HWND panel = appState.form.ImagePanel();
+    Type(appState.form.Field(2), "draft");
+    HFONT font = appState.form.FieldFont();
 
     // No: nothing is opened, and the draft, its form and its font stay.
     Asked asked = OpenAnswering(CMD_OPEN_RECEIVED, RECEIVED_TITLE, received, IDNO);
@@ -501,33 +501,33 @@ TEST_F(MessageCommandsTest, TypedTextIsNotDiscardedWithoutAsking) {
     asked = OpenAnswering(CMD_OPEN_TEMPLATE, DEFINITIONS_TITLE,
                           workspace.File("Templates\\Short_note.defs"), IDNO);
     EXPECT_NE(asked.question.find("typed"), std::string::npos) << asked.question;
-    EXPECT_EQ(appState.ImagePanel, panel);
-    EXPECT_EQ(ControlText(appState.FieldTable[2]), "draft");
-    EXPECT_EQ(appState.fieldFont, font);
+    EXPECT_EQ(appState.form.ImagePanel(), panel);
+    EXPECT_EQ(ControlText(appState.form.Field(2)), "draft");
+    EXPECT_EQ(appState.form.FieldFont(), font);
 
     // Saved, it is no longer at risk: no question.
     SaveAs("draft");
     asked = OpenAnswering(CMD_OPEN_RECEIVED, RECEIVED_TITLE, received, IDNO);
     EXPECT_EQ(asked.question, "");
     EXPECT_TRUE(asked.definitionsShown);
-    EXPECT_EQ(ControlText(appState.FieldTable[1]), "7");
+    EXPECT_EQ(ControlText(appState.form.Field(1)), "7");
 
     // Yes: the received message replaces what was typed on it.
-    Type(appState.FieldTable[1], "4");
+    Type(appState.form.Field(1), "4");
     asked = OpenAnswering(CMD_OPEN_RECEIVED, RECEIVED_TITLE, received, IDYES);
     EXPECT_NE(asked.question.find("typed"), std::string::npos) << asked.question;
     EXPECT_TRUE(asked.definitionsShown);
-    EXPECT_EQ(ControlText(appState.FieldTable[1]), "7");
+    EXPECT_EQ(ControlText(appState.form.Field(1)), "7");
 
     // Clearing is the operator's own choice: no question, and nothing left to lose.
-    Type(appState.FieldTable[1], "8");
+    Type(appState.form.Field(1), "8");
     RunCommand(CMD_CLEAR_FORM);
     EXPECT_EQ(FindOwnWindow(CLEAR_CAPTION), nullptr);
-    EXPECT_EQ(ControlText(appState.FieldTable[1]), "");
+    EXPECT_EQ(ControlText(appState.form.Field(1)), "");
     asked = OpenAnswering(CMD_OPEN_TEMPLATE, DEFINITIONS_TITLE,
                           workspace.File("Templates\\Short_note.defs"), IDNO);
     EXPECT_EQ(asked.question, "");
-    EXPECT_EQ(appState.fieldCount, 3);
+    EXPECT_EQ(appState.form.fieldCount(), 3);
 }
 
 } // namespace

@@ -109,7 +109,7 @@ TEST_F(OutOfMemoryTest, PrintOfALargeWindowSaysNothingWasPrinted) {
     PumpMessages(200);
     RECT client = {};
     GetClientRect(appState.mainWindow, &client);
-    ASSERT_GT(static_cast<size_t>(client.right) * client.bottom * 4, PrintPixelBufferSize());
+    ASSERT_GT(static_cast<size_t>(client.right) * client.bottom, 1920u * 1080u);
     std::vector<std::string> told;
     {
         ScarceMemory scarce;
@@ -119,6 +119,7 @@ TEST_F(OutOfMemoryTest, PrintOfALargeWindowSaysNothingWasPrinted) {
     EXPECT_NE(told[0].find("not printed"), std::string::npos) << told[0];
     EXPECT_NE(told[0].find("not enough memory"), std::string::npos) << told[0];
     EXPECT_EQ(FindOwnWindow("Print"), nullptr);
+    EXPECT_EQ(PrintPixelBytesHeld(), 0u);
 }
 
 } // namespace

@@ -163,8 +163,8 @@ class PrintTest : public ProgramTest {
 
 TEST_F(PrintTest, PageShowsTheFormAtTopLeftFittedToThePrintableWidth) {
     const char* typed = "PRINT 4711";
-    SetWindowTextA(appState.FieldTable[7], typed);
-    SetWindowTextA(appState.FieldTable[8], "Twelve cots\r\nand a generator");
+    SetWindowTextA(appState.form.Field(7), typed);
+    SetWindowTextA(appState.form.Field(8), "Twelve cots\r\nand a generator");
     PumpMessages(100);
     Picture capture = CopyClientArea(appState.mainWindow);
     ASSERT_GT(capture.width, capture.height) << "the default window is wide for its height";
@@ -193,7 +193,7 @@ TEST_F(PrintTest, PageShowsTheFormAtTopLeftFittedToThePrintableWidth) {
     EXPECT_GT(Agreement(capture, page, at, whole, true), 0.97) << "lines and texts";
 
     RECT field = {};
-    GetWindowRect(appState.FieldTable[7], &field);
+    GetWindowRect(appState.form.Field(7), &field);
     MapWindowPoints(nullptr, appState.mainWindow, reinterpret_cast<POINT*>(&field), 2);
     EXPECT_GT(Agreement(capture, page, at, field, true), 0.95) << "the typed text";
 
@@ -219,25 +219,24 @@ TEST_F(PrintTest, CancelledDialogPrintsNothing) {
     EXPECT_EQ(FindOwnWindow("Print message form"), nullptr);
 }
 
-TEST_F(PrintTest, CaptureLargerThanTheStorePrints) {
-    // Taller and wider than the screen, so the capture needs more than the store holds.
+TEST_F(PrintTest, CaptureLargerThanTheScreenPrintsAndKeepsNothing) {
+    // Taller and wider than the screen: more pixels than a store sized for a screen would hold.
     mainWindowProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
         appState.mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(UnboundedWindowProc)));
     SetWindowPos(appState.mainWindow, nullptr, 0, 0, 1900, 1250, SWP_NOZORDER);
     PumpMessages(200);
     RECT client = {};
     GetClientRect(appState.mainWindow, &client);
-    size_t needed = static_cast<size_t>(client.right) * client.bottom * 4;
-    ASSERT_GT(needed, PRINT_PIXEL_BUFFER_BYTES);
+    ASSERT_GT(static_cast<size_t>(client.right) * client.bottom, 1920u * 1080u);
     Picture capture = CopyClientArea(appState.mainWindow);
 
     ASSERT_EQ(PrintConfirmed(), 1);
-    EXPECT_GE(PrintPixelBufferSize(), needed);
+    EXPECT_EQ(PrintPixelBytesHeld(), 0u) << "the pixels outlived the print";
     Picture page = RenderedPage();
     ASSERT_GT(page.width, 0);
     Placement at = {printer.offsetX, printer.offsetY, printer.printableWidth,
                     printer.printableWidth * capture.height / capture.width};
-    RECT form = {0, 0, appState.formImage.width, appState.formImage.height};
+    RECT form = {0, 0, appState.form.Picture().width, appState.form.Picture().height};
     EXPECT_GT(Agreement(capture, page, at, form, false), 0.99);
 }
 

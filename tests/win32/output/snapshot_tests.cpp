@@ -51,9 +51,9 @@ class SnapshotTest : public ProgramTest {
 TEST_F(SnapshotTest, GifHoldsTheClientAreaAsShownWithTypedTexts) {
     // Larger than the form, so white window background shows right of and below it.
     SetWindowPos(appState.mainWindow, nullptr, 0, 0, 900, 700, SWP_NOMOVE | SWP_NOZORDER);
-    SetWindowTextA(appState.FieldTable[1], "MSG 4711");
-    SetWindowTextA(appState.FieldTable[8], "Water and blankets\r\nfor forty people");
-    SetWindowTextA(appState.StatusBox, "status.txt");
+    SetWindowTextA(appState.form.Field(1), "MSG 4711");
+    SetWindowTextA(appState.form.Field(8), "Water and blankets\r\nfor forty people");
+    SetWindowTextA(appState.form.StatusBox(), "status.txt");
     PumpMessages(100);
     int children = ChildCount(appState.mainWindow);
 
@@ -79,8 +79,8 @@ TEST_F(SnapshotTest, GifHoldsTheClientAreaAsShownWithTypedTexts) {
     EXPECT_LT(static_cast<double>(total) / static_cast<double>(gif.pixels.size()), 0.5);
 
     // Window background beside and below the picture.
-    int pictureWidth = appState.formImage.width;
-    int pictureHeight = appState.formImage.height;
+    int pictureWidth = appState.form.Picture().width;
+    int pictureHeight = appState.form.Picture().height;
     for (int y = 0; y < gif.height; y += 7) {
         EXPECT_EQ(gif.At(pictureWidth + 5, y), 0xFFFFFFu) << "y " << y;
     }
@@ -88,7 +88,7 @@ TEST_F(SnapshotTest, GifHoldsTheClientAreaAsShownWithTypedTexts) {
 
     // The typed text is there: dark pixels inside the first field.
     RECT field = {};
-    GetWindowRect(appState.FieldTable[1], &field);
+    GetWindowRect(appState.form.Field(1), &field);
     MapWindowPoints(nullptr, appState.mainWindow, reinterpret_cast<POINT*>(&field), 2);
     int dark = 0;
     for (int y = field.top; y < field.bottom; ++y) {

@@ -31,8 +31,8 @@ std::string Environment(const char* name) {
 }
 
 bool IsLive(HGDIOBJ object) {
-    return object == appState.fieldFont || object == appState.statusFont ||
-           object == appState.formImage.bitmap;
+    return object == appState.form.FieldFont() || object == appState.form.StatusFont() ||
+           object == appState.form.Picture().bitmap.get();
 }
 
 // Objects made by the program that outlived it although nothing holds them.
@@ -105,28 +105,28 @@ TEST_F(SoakTest, RepeatedCommandsLeaveNothingBehind) {
     // Their pictures are named relative to the folder they are in.
     SetCurrentDirectoryA(workspace.File("Templates").c_str());
     Soak("form builds", 200, [&](int i) {
-        HBITMAP oldPicture = appState.formImage.bitmap;
-        HFONT oldStatus = appState.statusFont;
-        HFONT oldField = appState.fieldFont;
-        HWND oldPanel = appState.ImagePanel;
+        HBITMAP oldPicture = appState.form.Picture().bitmap.get();
+        HFONT oldStatus = appState.form.StatusFont();
+        HFONT oldField = appState.form.FieldFont();
+        HWND oldPanel = appState.form.ImagePanel();
         BuildFormFromPath(appState.mainWindow, forms[i % 2].c_str());
         ApplyDefaultFieldFont();
-        ASSERT_NE(appState.formImage.bitmap, nullptr) << "build " << i;
+        ASSERT_NE(appState.form.Picture().bitmap.get(), nullptr) << "build " << i;
         EXPECT_TRUE(IsDeletedGdiObject(oldPicture) && IsDeletedGdiObject(oldStatus) &&
                     IsDeletedGdiObject(oldField) && !IsWindow(oldPanel))
             << "build " << i;
     });
 
     Soak("font changes", 200, [](int i) {
-        HFONT old = appState.fieldFont;
+        HFONT old = appState.form.FieldFont();
         appState.userFont = LOGFONTA{};
         appState.userFont.lfHeight = -(8 + i % 30);
         appState.userFont.lfWeight = i % 2 == 0 ? FW_BOLD : FW_NORMAL;
         lstrcpyA(appState.userFont.lfFaceName, "Tahoma");
         ApplyChosenFieldFont();
         EXPECT_TRUE(IsDeletedGdiObject(old)) << "font change " << i;
-        EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(appState.FieldTable[1], WM_GETFONT, 0, 0)),
-                  appState.fieldFont);
+        EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(appState.form.Field(1), WM_GETFONT, 0, 0)),
+                  appState.form.FieldFont());
     });
 
     const std::string completed = workspace.File("Completed messages");
@@ -145,7 +145,6 @@ TEST_F(SoakTest, RepeatedCommandsLeaveNothingBehind) {
                     "(scripts/test.sh gives it one)\n");
         return;
     }
-    const size_t store = PrintPixelBufferSize();
     Soak("prints", 20, [&](int i) {
         DeleteFileA(output.c_str());
         int printed = -1;
@@ -160,8 +159,8 @@ TEST_F(SoakTest, RepeatedCommandsLeaveNothingBehind) {
         }
         EXPECT_EQ(printed, 1) << "print " << i;
         EXPECT_TRUE(FileExists(output)) << "print " << i;
+        EXPECT_EQ(PrintPixelBytesHeld(), 0u) << "print " << i << " kept its pixels";
     });
-    EXPECT_EQ(PrintPixelBufferSize(), store) << "the pixel store grew for the same window";
 }
 
 } // namespace

@@ -133,8 +133,8 @@ std::vector<HWND> ChildrenOf(HWND parent) {
 
 std::vector<std::string> ShownTexts() {
     std::vector<std::string> texts;
-    for (int k = 1; k <= appState.fieldCount; ++k) {
-        texts.push_back(ControlText(appState.FieldTable[k]));
+    for (int k = 1; k <= appState.form.fieldCount(); ++k) {
+        texts.push_back(ControlText(appState.form.Field(k)));
     }
     return texts;
 }
@@ -193,21 +193,9 @@ HWND StartProgram() {
 
 void StopProgram() {
     if (appState.mainWindow != nullptr) {
-        DestroyWindow(appState.mainWindow);
+        DestroyWindow(appState.mainWindow); // the form goes with it, as at the end of a run
     }
     PumpMessages(10);
-    if (appState.fieldFont != nullptr) {
-        DeleteObject(appState.fieldFont);
-    }
-    if (appState.statusFont != nullptr) {
-        DeleteObject(appState.statusFont);
-    }
-    if (appState.formImage.bitmap != nullptr) {
-        DeleteObject(appState.formImage.bitmap);
-    }
-    if (appState.blankPanel != nullptr) {
-        DeleteObject(appState.blankPanel);
-    }
     appState = AppState{};
 }
 
