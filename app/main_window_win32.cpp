@@ -53,7 +53,8 @@ const char* NotDone(WPARAM command) {
 bool RunCommand(HWND window, WPARAM command) {
     switch (command) {
     case CMD_OPEN_TEMPLATE:
-        // A kept draft keeps everything, its font too.
+        // Only a new form gets the default font; a cancelled dialog or a kept draft
+        // keeps the operator's.
         if (OpenTemplateCommand(window)) {
             ApplyDefaultFieldFont();
         }

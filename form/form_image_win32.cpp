@@ -2,6 +2,7 @@
 
 #include <gdiplus.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -96,25 +97,73 @@ FormImage RenderImage(const GdiplusEntryPoints& api, gp::GpImage* image, const w
     return result;
 }
 
-// The size the file's header claims, read before GDI+ decodes (and allocates) it all.
-bool RefuseByHeader(const wchar_t* path, PictureLoad& outcome) {
-    auto file = OwnFile(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+// A picture file read by offset, for the size check; the handle stays the caller's.
+class FileSource : public ByteSource {
+  public:
+    explicit FileSource(HANDLE file) : file_(file) {
+        LARGE_INTEGER size = {};
+        size_ = GetFileSizeEx(file, &size) && size.QuadPart > 0 ? uint64_t(size.QuadPart) : 0;
+    }
+    uint64_t Size() const override { return size_; }
+    size_t ReadAt(uint64_t offset, void* out, size_t count) override {
+        LARGE_INTEGER at = {};
+        at.QuadPart = static_cast<LONGLONG>(offset);
+        if (!SetFilePointerEx(file_, at, nullptr, FILE_BEGIN)) {
+            return 0;
+        }
+        size_t done = 0;
+        while (done < count) {
+            DWORD got = 0;
+            DWORD ask = static_cast<DWORD>(std::min<size_t>(count - done, 1u << 20));
+            if (!ReadFile(file_, static_cast<char*>(out) + done, ask, &got, nullptr) || got == 0) {
+                break;
+            }
+            done += got;
+        }
+        return done;
+    }
+
+  private:
+    HANDLE file_;
+    uint64_t size_ = 0;
+};
+
+// What the file itself claims to be and how large, read before GDI+ decodes (and
+// allocates) any of it. The open handle lets others read but not write, so the file
+// checked is the file decoded.
+bool RefuseByContent(const wchar_t* path, OwnedFile& file, PictureLoad& outcome) {
+    DWORD attributes = GetFileAttributesW(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        outcome.failure = PictureFailure::Folder;
+        return true;
+    }
+    file = OwnFile(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.empty()) {
         outcome.failure = PictureFailure::NotFound;
         outcome.error = GetLastError();
         return true;
     }
-    std::string head(64 * 1024, '\0');
-    DWORD got = 0;
-    BOOL read = ReadFile(file.get(), &head[0], static_cast<DWORD>(head.size()), &got, nullptr);
-    head.resize(read ? got : 0);
-    PictureSize claimed = ReadPictureHeaderSize(head);
-    if (claimed.known && PictureTooLarge(claimed.width, claimed.height)) {
-        outcome.failure = PictureFailure::TooLarge;
-        outcome.width = claimed.width;
-        outcome.height = claimed.height;
+    FileSource source(file.get());
+    PictureSize claimed = ReadPictureHeaderSize(source);
+    outcome.format = claimed.format;
+    switch (claimed.status) {
+    case PictureSizeStatus::UnknownFormat:
+        outcome.failure = PictureFailure::UnknownFormat;
         return true;
+    case PictureSizeStatus::Unreadable:
+        outcome.failure = PictureFailure::Broken;
+        return true;
+    case PictureSizeStatus::Known:
+        if (PictureTooLarge(claimed.width, claimed.height)) {
+            outcome.failure = PictureFailure::TooLarge;
+            outcome.width = claimed.width;
+            outcome.height = claimed.height;
+            return true;
+        }
+        return false;
+    case PictureSizeStatus::Metafile:
+        return false; // sized by its physical size once decoded
     }
     return false;
 }
@@ -125,7 +174,8 @@ FormImage LoadFormImage(const wchar_t* path, PictureLoad* outcome) {
     PictureLoad local;
     PictureLoad& told = outcome != nullptr ? *outcome : local;
     told = PictureLoad{};
-    if (RefuseByHeader(path, told)) {
+    OwnedFile file = OwnFile(INVALID_HANDLE_VALUE);
+    if (RefuseByContent(path, file, told)) {
         return FormImage{};
     }
     told.failure = PictureFailure::NoGdiplus;

@@ -19,6 +19,9 @@ namespace {
 
 constexpr int PICTURE_NAME_CAPACITY = MAX_PATH; // wide characters with the terminator
 constexpr const char* OPEN_TEMPLATE_CAPTION = "Open message form template";
+constexpr const char* ACCEPTED_PICTURES = "PNG, GIF, JPEG, BMP, TIFF, WMF or EMF";
+constexpr const char* PUT_PICTURE_THERE =
+    ".\n\nPut the picture in that folder, or correct its name in the definitions file.";
 
 const char DEFINITIONS_FILTER[] = "Definitions Files (*.DEFS)\0*.defs\0"
                                   "Text Files (*.txt)\0*.txt\0"
@@ -39,8 +42,19 @@ std::string PictureProblem(const PictureLoad& load) {
     std::string size = std::to_string(load.width) + " x " + std::to_string(load.height);
     switch (load.failure) {
     case PictureFailure::NotFound:
-        return SystemErrorText(load.error) +
-               ".\n\nPut the picture in that folder, or correct its name in the definitions file.";
+        return SystemErrorText(load.error) + PUT_PICTURE_THERE;
+    case PictureFailure::Folder:
+        return FOLDER_NOT_FILE + std::string(PUT_PICTURE_THERE);
+    case PictureFailure::UnknownFormat:
+        return std::string("It is not a kind of picture Pallimor reads.\n\nSave it as ") +
+               ACCEPTED_PICTURES + ".";
+    case PictureFailure::Broken:
+        if (load.format == PictureFormat::Unknown) {
+            return "It cannot be read: the system failed to read its bytes.";
+        }
+        return std::string("It cannot be read as a ") + PictureFormatName(load.format) +
+               " file: it is cut short or broken.\n\nSave the picture again, as " +
+               ACCEPTED_PICTURES + ".";
     case PictureFailure::TooLarge:
         return "It is " + size + " pixels, larger than a form can hold (at most " +
                std::to_string(MAX_PICTURE_PIXELS / (1024 * 1024)) + " megapixels and " +
@@ -50,7 +64,7 @@ std::string PictureProblem(const PictureLoad& load) {
                " pixels.\n\nClose other programs, or scale the picture down.";
     case PictureFailure::Undecodable:
         return "It is not a picture this system can read (GDI+ status " +
-               std::to_string(load.status) + ").\n\nSave it as PNG, GIF, JPEG or BMP.";
+               std::to_string(load.status) + ").\n\nSave it as " + ACCEPTED_PICTURES + ".";
     case PictureFailure::NoSize:
         return "It has no size.\n\nSave it again with a width and a height.";
     case PictureFailure::NoGdiplus:
@@ -153,11 +167,11 @@ void BuildDefaultForm(HWND mainWindow) {
 bool OpenTemplateCommand(HWND mainWindow) {
     if (!FileDialogCanOpenIn(mainWindow, OPEN_TEMPLATE_CAPTION,
                              appState.workspace.TemplatesFolder)) {
-        return true;
+        return false;
     }
     if (ChooseDefinitionsFile(mainWindow, appState.dialogFileName) != 1) {
         ReportFileDialogFailure(mainWindow, OPEN_TEMPLATE_CAPTION);
-        return true;
+        return false;
     }
     if (!MayDiscardTyping(mainWindow, OPEN_TEMPLATE_CAPTION)) {
         return false;

@@ -6,7 +6,8 @@
 constexpr const char* DEFAULT_DEFINITIONS_FILE = "Default.defs";
 
 void BuildDefaultForm(HWND mainWindow);
-// False when the operator chose to keep typed text: then nothing has changed.
+// True when a new form was built; false when nothing has changed (the dialog was
+// cancelled or failed, or the operator chose to keep typed text).
 bool OpenTemplateCommand(HWND mainWindow);
 // An empty path builds an empty form without a word: the caller has told why.
 // False when the definitions file could not be read (the operator has been told).

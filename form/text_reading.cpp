@@ -138,6 +138,31 @@ CappedText ReadCappedText(const std::string& path, std::size_t limit) {
     return decoder.result;
 }
 
+bool ReadFileBytes(const std::string& path, std::size_t maxBytes, std::string& bytes) {
+    bytes.clear();
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    constexpr std::size_t CHUNK = 64 * 1024;
+    while (bytes.size() < maxBytes) {
+        std::size_t before = bytes.size();
+        std::size_t want = std::min(CHUNK, maxBytes - before);
+        bytes.resize(before + want);
+        std::size_t got = std::fread(&bytes[before], 1, want, file);
+        bytes.resize(before + got);
+        if (got < want) {
+            break;
+        }
+    }
+    bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        bytes.clear();
+    }
+    return !failed;
+}
+
 std::string EncodeTextModeBytes(const std::string& text) {
     std::string bytes;
     bytes.reserve(text.size() + text.size() / 16);

@@ -25,6 +25,9 @@ CappedText TranslateTextModeBytes(const std::string& raw, std::size_t limit = TE
 // translation above. Empty and not opened when the file cannot be opened.
 CappedText ReadCappedText(const std::string& path, std::size_t limit = TEXT_READ_LIMIT);
 
+// The first maxBytes bytes of a file, untranslated. False when it cannot be opened or read.
+bool ReadFileBytes(const std::string& path, std::size_t maxBytes, std::string& bytes);
+
 // Writing side of the same rule: every LF is stored as CR LF, all else unchanged.
 std::string EncodeTextModeBytes(const std::string& text);
 

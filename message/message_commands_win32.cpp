@@ -108,6 +108,13 @@ std::string ReceivedTextProblems(const MessageText& received, bool formRead) {
                 " characters) and has been cut there, so its last fields are missing or "
                 "incomplete.\n\n";
     }
+    if (received.utf8BeyondAscii && GetACP() != CP_UTF8) {
+        text += "The received message is written in UTF-8 and holds characters beyond plain "
+                "ASCII, which this system reads in its own code page (" +
+                std::to_string(GetACP()) +
+                "), so those characters may show wrongly. Ask the sending station to keep to "
+                "plain letters, digits and punctuation.\n\n";
+    }
     if (received.stoppedEarly) {
         text += "The received message holds a Ctrl-Z or zero byte before its end, and "
                 "Pallimor reads no further, so the text after it is missing.\n\n";
@@ -124,6 +131,23 @@ std::string ReceivedTextProblems(const MessageText& received, bool formRead) {
             "\n\n";
     }
     return text;
+}
+
+MessageText ReadReceived(const std::string& path) {
+    return ReadMessageText(path, AnsiFromUtf16Exactly);
+}
+
+void ReportUtf16Unfit(HWND mainWindow, const std::string& path, bool formKept) {
+    std::string text =
+        "The received file\n\n" + path +
+        "\n\nis saved as Unicode text (UTF-16) and holds characters that this system's code "
+        "page (" +
+        std::to_string(GetACP()) +
+        ") cannot show, so it cannot be put onto a form without losing them.\n\n" +
+        (formKept ? "The form on screen has been left as it was. " : "") +
+        "Save the file as plain text (in Notepad: File, Save As, Encoding \"ANSI\") and open "
+        "it again, or ask the sending station to send it as plain text.";
+    MessageBoxA(mainWindow, text.c_str(), OPEN_CAPTION, MB_OK | MB_ICONWARNING);
 }
 
 // A received name that cannot be a form file in the folder the definitions dialog
@@ -198,13 +222,17 @@ void SaveMessageTextCommand(HWND mainWindow) {
         return;
     }
     appState.dialogFileName[0] = '\0';
-    const FileDialogSettings dialog = {
-        "Save file", PLR_FIRST_FILTER, appState.workspace.OutgoingFolder,
-        OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, ".plr"};
+    const FileDialogSettings dialog = {"Save file", PLR_FIRST_FILTER,
+                                       appState.workspace.OutgoingFolder,
+                                       OFN_PATHMUSTEXIST | OFN_HIDEREADONLY, ".plr"};
     OPENFILENAMEA record = FileDialogRecord(mainWindow, appState.instanceHandle, dialog,
                                             appState.dialogFileName, TEMPLATE_PATH_CAPACITY);
     if (GetSaveFileNameA(&record) != 1) {
         ReportFileDialogFailure(mainWindow, SAVE_CAPTION);
+        return;
+    }
+    // Asked here rather than by the dialog, so a read-only file is refused before the question.
+    if (!MayReplace(mainWindow, WideFromAnsi(appState.dialogFileName), SAVE_CAPTION)) {
         return;
     }
     CopyToBuffer(appState.currentTemplatePath, sizeof appState.currentTemplatePath, templateName);
@@ -233,9 +261,13 @@ void OpenReceivedTextCommand(HWND mainWindow) {
     const std::string fullPath = receivedPath;
 
     // Read before clearing: a file that cannot be read leaves the operator's form alone.
-    MessageText named = ReadMessageText(fullPath);
+    MessageText named = ReadReceived(fullPath);
     if (!named.opened) {
         ReportUnreadable(mainWindow, fullPath);
+        return;
+    }
+    if (named.utf16Unfit) {
+        ReportUtf16Unfit(mainWindow, fullPath, true);
         return;
     }
     // A received name must not steer us to another folder, nor to a device.
@@ -263,13 +295,17 @@ void OpenReceivedTextCommand(HWND mainWindow) {
     std::string definitions = ConfirmDefinitionsFile(mainWindow, name);
     bool formRead = BuildFormFromPath(mainWindow, definitions.c_str());
 
-    MessageText received = ReadMessageText(fullPath);
+    MessageText received = ReadReceived(fullPath);
     appState.form.SetFieldTexts(received.fieldTexts);
     PathStripPathA(receivedPath);
     appState.form.SetStatusText(receivedPath);
     ApplyDefaultFieldFont();
     if (!received.opened) {
         ReportUnreadable(mainWindow, fullPath);
+        return;
+    }
+    if (received.utf16Unfit) { // changed since it was first read
+        ReportUtf16Unfit(mainWindow, fullPath, false);
         return;
     }
     std::string problems = ReceivedTextProblems(received, formRead);

@@ -2,6 +2,7 @@
 
 #include "form/text_reading.h"
 
+#include <cstdint>
 #include <utility>
 
 std::string FormatMessageText(const std::string& templateName,
@@ -45,6 +46,7 @@ MessageText ParseMessageText(std::string text) {
         text.erase(0, byteOrderMark.size());
     }
     MessageText message;
+    message.utf8BeyondAscii = IsUtf8BeyondAscii(text);
     std::size_t pos = 0;
     message.hasTemplateName = NextToken(text, pos, MESSAGE_SEPARATOR, message.templateName);
     if (!message.hasTemplateName) {
@@ -61,13 +63,107 @@ MessageText ParseMessageText(std::string text) {
     return message;
 }
 
-MessageText ReadMessageText(const std::string& path) {
+namespace {
+
+bool StartsWithUtf16Mark(const std::string& raw) {
+    return raw.size() >= 2 &&
+           ((raw[0] == '\xFF' && raw[1] == '\xFE') || (raw[0] == '\xFE' && raw[1] == '\xFF'));
+}
+
+MessageText ReadUtf16Message(const std::string& path, const Utf16ToEightBit& toEightBit) {
+    // A delivered character takes at most two code units (CR LF), so this many tell a cut.
+    const std::size_t maxUnits = 2 * TEXT_READ_LIMIT + 2;
+    std::string raw;
+    MessageText message;
+    if (!ReadFileBytes(path, 2 + 2 * maxUnits, raw)) {
+        return message;
+    }
+    std::u16string units;
+    Utf16FromBytes(raw, units);
+    // A pair of units split where the reading stopped is not a broken character.
+    if (units.size() == maxUnits && units.back() >= 0xD800 && units.back() <= 0xDBFF) {
+        units.pop_back();
+    }
+    std::string text;
+    if (!toEightBit || !toEightBit(units, text)) {
+        message.opened = true;
+        message.utf16 = true;
+        message.utf16Unfit = true;
+        return message;
+    }
+    CappedText capped = TranslateTextModeBytes(text);
+    message = ParseMessageText(std::move(capped.text));
+    message.cut = capped.cut;
+    message.stoppedEarly = capped.stoppedEarly;
+    message.opened = true;
+    message.utf16 = true;
+    message.utf8BeyondAscii = false; // it was converted to this system's own code page
+    return message;
+}
+
+} // namespace
+
+MessageText ReadMessageText(const std::string& path, const Utf16ToEightBit& toEightBit) {
+    std::string head;
+    if (ReadFileBytes(path, 2, head) && StartsWithUtf16Mark(head)) {
+        return ReadUtf16Message(path, toEightBit);
+    }
     CappedText capped = ReadCappedText(path);
     MessageText message = ParseMessageText(std::move(capped.text));
     message.cut = capped.cut;
     message.stoppedEarly = capped.stoppedEarly;
     message.opened = capped.opened;
     return message;
+}
+
+bool Utf16FromBytes(const std::string& raw, std::u16string& units) {
+    units.clear();
+    if (!StartsWithUtf16Mark(raw)) {
+        return false;
+    }
+    bool bigEndian = raw[0] == '\xFE';
+    units.reserve((raw.size() - 2) / 2);
+    for (std::size_t i = 2; i + 1 < raw.size(); i += 2) {
+        auto first = static_cast<unsigned char>(raw[i]);
+        auto second = static_cast<unsigned char>(raw[i + 1]);
+        units.push_back(
+            static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first));
+    }
+    return true;
+}
+
+bool IsUtf8BeyondAscii(const std::string& text) {
+    bool beyond = false;
+    for (std::size_t i = 0; i < text.size();) {
+        auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                             : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                            : 0;
+        if (length == 0 || i + length > text.size()) {
+            return false;
+        }
+        uint32_t code = lead & (0xFF >> (length + 1));
+        for (std::size_t k = 1; k < length; ++k) {
+            auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                return false;
+            }
+            code = (code << 6) | (next & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are no UTF-8.
+        static const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < least[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) {
+            return false;
+        }
+        beyond = true;
+        i += length;
+    }
+    return beyond;
 }
 
 std::vector<UnsafeItem> FindUntransmittableItems(const std::string& templateName,

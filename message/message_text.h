@@ -1,6 +1,7 @@
 // Portable message text file: template name and field texts, each closed by a backtick.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,16 +23,33 @@ struct MessageText {
     bool hasTemplateName = false;
     std::string templateName; // first token, taken before the line-feed repair
     std::vector<std::string> fieldTexts;
-    bool cut = false;          // the file was longer than the read limit
-    bool stoppedEarly = false; // a Ctrl-Z or zero byte cut later text off
-    bool opened = false;       // the file could be opened (ReadMessageText only)
+    bool cut = false;             // the file was longer than the read limit
+    bool stoppedEarly = false;    // a Ctrl-Z or zero byte cut later text off
+    bool opened = false;          // the file could be opened (ReadMessageText only)
+    bool utf16 = false;           // UTF-16 with a byte-order mark, read through the converter
+    bool utf16Unfit = false;      // ... but a character has no place in 8-bit text: nothing read
+    bool utf8BeyondAscii = false; // valid UTF-8 holding characters beyond ASCII
 };
+
+// Turns UTF-16 code units into the system's 8-bit text; false when a character has no
+// place in it.
+using Utf16ToEightBit = std::function<bool(const std::u16string& units, std::string& text)>;
 
 // Takes apart text as ReadCappedText delivers it. A UTF-8 byte-order mark
 // that an editor put in front of the name is not part of it.
 MessageText ParseMessageText(std::string text);
 
-MessageText ReadMessageText(const std::string& path);
+// A file that starts with a UTF-16 byte-order mark (what editors save as "Unicode") is
+// converted whole before the Ctrl-Z and zero-byte rules, which would end it at its first
+// character; without a converter it counts as unfit.
+MessageText ReadMessageText(const std::string& path, const Utf16ToEightBit& toEightBit = {});
+
+// The code units after a UTF-16 byte-order mark, in either order; false without one. An odd
+// last byte is dropped.
+bool Utf16FromBytes(const std::string& raw, std::u16string& units);
+
+// True when text is valid UTF-8 and holds at least one character beyond ASCII.
+bool IsUtf8BeyondAscii(const std::string& text);
 
 // Items that would not arrive intact: index 0 is the template name, k is field k.
 struct UnsafeItem {

@@ -67,16 +67,6 @@ bool EndsWithGif(const std::wstring& name) {
     return name.size() >= 4 && lstrcmpiW(name.c_str() + name.size() - 4, L".gif") == 0;
 }
 
-// Asked here, about the file that will be written.
-bool MayWrite(HWND window, const std::wstring& target) {
-    if (GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        return true;
-    }
-    std::string text = AnsiFromWide(target) + " already exists.\nDo you want to replace it?";
-    return MessageBoxA(window, text.c_str(), SAVE_CAPTION,
-                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
-}
-
 // Copies the client area as it is on screen into a GDI+ bitmap. Reports its own failures.
 bool CopyClientArea(HWND window, const std::wstring& target, GdiplusBitmap& picture) {
     ClientCapture copy;
@@ -246,7 +236,7 @@ void SaveFormImageCommand(HWND window) {
     if (!EndsWithGif(target)) {
         target += L".gif";
     }
-    if (!MayWrite(window, target)) {
+    if (!MayReplace(window, target, SAVE_CAPTION)) {
         return;
     }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/file_names.h"
+#include "platform/text_win32.h"
 
 OPENFILENAMEA FileDialogRecord(HWND owner, HINSTANCE instance, const FileDialogSettings& settings,
                                char* buffer, DWORD capacity) {
@@ -69,4 +70,23 @@ bool ReportFileDialogFailure(HWND owner, const char* command) {
     text += "\n\nNothing was opened or saved.";
     MessageBoxA(owner, text.c_str(), command, MB_OK | MB_ICONWARNING);
     return true;
+}
+
+bool MayReplace(HWND owner, const std::wstring& target, const char* command) {
+    DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return true;
+    }
+    const std::string name = AnsiFromWide(target);
+    if (attributes & FILE_ATTRIBUTE_READONLY) {
+        std::string text = name +
+                           "\n\nis read-only (its read-only attribute is set), so it is not "
+                           "replaced. Nothing was saved, and the file is as it was.\n\nSave under "
+                           "another name, or clear the file's read-only attribute first.";
+        MessageBoxA(owner, text.c_str(), command, MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    std::string text = name + " already exists.\nDo you want to replace it?";
+    return MessageBoxA(owner, text.c_str(), command, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) ==
+           IDYES;
 }

@@ -33,3 +33,8 @@ bool FileDialogCanOpenIn(HWND owner, const char* command, const char* initialFol
 // After a file dialog returned 0: tells a failure, which is not a cancel.
 // True when there was one.
 bool ReportFileDialogFailure(HWND owner, const char* command);
+
+// After a save dialog, before `target` is written: refuses a read-only file and asks
+// before replacing any other. False when the save is not to go on (the operator has
+// been told or has said no).
+bool MayReplace(HWND owner, const std::wstring& target, const char* command);

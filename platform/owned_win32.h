@@ -65,8 +65,9 @@ template <typename Object> Owned<Object, GdiObjectReleaser> OwnGdiObject(Object 
 }
 
 // A kernel handle whose failure value is INVALID_HANDLE_VALUE (files).
-inline Owned<HANDLE, HandleReleaser> OwnFile(HANDLE file) {
-    return Owned<HANDLE, HandleReleaser>(file, CloseHandle, INVALID_HANDLE_VALUE);
+using OwnedFile = Owned<HANDLE, HandleReleaser>;
+inline OwnedFile OwnFile(HANDLE file) {
+    return OwnedFile(file, CloseHandle, INVALID_HANDLE_VALUE);
 }
 
 inline Owned<HGLOBAL, GlobalReleaser> OwnGlobal(HGLOBAL block) {

@@ -100,6 +100,13 @@ FileWriteResult WriteFileReplacing(const std::wstring& target, const std::string
                         std::to_string(FILE_PATH_LIMIT);
         return result;
     }
+    // Windows refuses to move over a read-only file, some systems do not: refuse it on all.
+    DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        FileWriteResult result;
+        result.reason = "It is read-only";
+        return result;
+    }
     TemporaryFile temporary(target);
     if (temporary.handle() == INVALID_HANDLE_VALUE) {
         return Failure(temporary.error());

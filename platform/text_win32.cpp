@@ -38,6 +38,33 @@ std::string AnsiFromWide(const std::wstring& text) {
     return narrow;
 }
 
+bool AnsiFromUtf16Exactly(const std::u16string& units, std::string& ansi) {
+    ansi.clear();
+    if (units.empty()) {
+        return true;
+    }
+    std::wstring wide(units.begin(), units.end());
+    const int count = static_cast<int>(wide.size());
+    // UTF-8 holds every character and takes neither the flag nor the question.
+    const bool utf8 = GetACP() == CP_UTF8;
+    const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    BOOL usedDefault = FALSE;
+    BOOL* asked = utf8 ? nullptr : &usedDefault;
+    int length = WideCharToMultiByte(CP_ACP, flags, wide.data(), count, nullptr, 0, nullptr, asked);
+    if (length <= 0 || usedDefault) {
+        return false;
+    }
+    ansi.assign(static_cast<size_t>(length), '\0');
+    length =
+        WideCharToMultiByte(CP_ACP, flags, wide.data(), count, &ansi[0], length, nullptr, asked);
+    if (length <= 0 || usedDefault) {
+        ansi.clear();
+        return false;
+    }
+    ansi.resize(static_cast<size_t>(length));
+    return true;
+}
+
 std::string SystemErrorText(DWORD error) {
     char* made = nullptr;
     DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
@@ -70,7 +97,7 @@ void CopyToBuffer(char* buffer, size_t size, const std::string& text) {
 std::string ReasonFileCannotBeRead(const std::string& path) {
     DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        return "It is a folder, not a file";
+        return FOLDER_NOT_FILE;
     }
     auto file = OwnFile(CreateFileA(path.c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

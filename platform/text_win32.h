@@ -8,9 +8,12 @@
 std::string WindowTextOf(HWND window);              // whole text, however long
 std::wstring WideFromAnsi(const std::string& text); // CP_ACP
 std::string AnsiFromWide(const std::wstring& text); // CP_ACP
-std::string SystemErrorText(DWORD error);           // FormatMessage, no trailing line break
+// CP_ACP with no stand-in characters: false when one has no place in the code page.
+bool AnsiFromUtf16Exactly(const std::u16string& units, std::string& ansi);
+std::string SystemErrorText(DWORD error); // FormatMessage, no trailing line break
 
 // Why a file cannot be opened for reading, in a few words without a full stop.
+constexpr const char* FOLDER_NOT_FILE = "It is a folder, not a file";
 std::string ReasonFileCannotBeRead(const std::string& path);
 
 // The folder a path is looked for in: its own folder part, or the current

@@ -521,8 +521,10 @@ measured from the picture's top-left corner. All values are separated by commas;
 after a comma are allowed. The group <code>0,0,0,0</code> ends the list. The order of the fields
 is the order in which their texts travel.</p>
 <pre>%(example)s</pre>
-<p>The picture may be PNG, GIF, JPEG, BMP or a Windows metafile (<code>.wmf</code>); a metafile
-is shown at its physical size. Keep the picture in the same folder as the definitions file.</p>
+<p>The picture may be PNG, GIF, JPEG, BMP, TIFF or a Windows metafile (WMF or EMF); a metafile
+is shown at its physical size. Pallimor looks at what the file holds, not at its name, and
+refuses any other kind of file, and a picture larger than 64 megapixels or 32767 pixels a side.
+Keep the picture in the same folder as the definitions file.</p>
 
 <h2>Sample forms</h2>
 <dl>

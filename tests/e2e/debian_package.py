@@ -5,16 +5,18 @@ on the suite's display, and removed again without touching that user's workspace
 import os
 import pwd
 import secrets
+import shlex
 import shutil
 import struct
 import subprocess
 import time
+import urllib.parse
 
 from PIL import Image
 
 import desktop
 from desktop import Failure, check
-from station import workspace_listing
+from station import WORKSPACE_FOLDERS, wait_for_file, workspace_listing
 
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 96, 128, 256)
 APT_ENV = {"PATH": "/usr/sbin:/usr/bin:/sbin:/bin", "DEBIAN_FRONTEND": "noninteractive",
@@ -25,6 +27,11 @@ APT = ["apt-get", "-y", "-o", "DPkg::Lock::Timeout=600"]
 # namespace of their own, to start as on a Debian 12 without the i386 architecture.
 WINE32_FILES = ["/usr/lib/wine/wine", "/usr/lib/wine/wineserver32"]
 WINE32_FOLDERS = ["/usr/lib/i386-linux-gnu/wine"]
+USER_PATH = "/usr/local/bin:/usr/bin:/bin"
+# Homes Windows cannot name as they are: Wine's current folder and prefix break on the quote,
+# the program's 8-bit file names on letters outside its code page.
+QUOTED_HOME = "O'Neil \"Sparks\" $USER"
+FOREIGN_HOME = "Жанна Ø"
 
 
 class NotApplicable(Exception):
@@ -142,20 +149,32 @@ class User:
         self.prefix = os.path.join(self.home, ".local", "share", "pallimor", "wine")
 
     def command(self, *args, **env):
+        """args run as the user with only these variables; one given as None is left unset."""
         values = {"HOME": self.home, "USER": self.name, "LOGNAME": self.name,
-                  "DISPLAY": os.environ["DISPLAY"], "PATH": "/usr/local/bin:/usr/bin:/bin"}
+                  "DISPLAY": os.environ["DISPLAY"], "PATH": USER_PATH}
         values.update(env)
         return (["runuser", "-u", self.name, "--", "env", "-i"]
-                + ["%s=%s" % kv for kv in values.items()] + list(args))
+                + ["%s=%s" % kv for kv in values.items() if kv[1] is not None] + list(args))
 
-    def end_wine(self):
+    def folder(self, *parts):
+        """A folder of the user's own below the home."""
+        path = os.path.join(self.home, *parts)
+        os.makedirs(path)
+        os.chown(path, self.uid, -1)
+        return path
+
+    def end_wine(self, prefix=None):
         """Ends this user's Wine by its own prefix only."""
-        if os.path.isdir(self.prefix):
-            subprocess.run(self.command("wineserver", "-k", WINEPREFIX=self.prefix),
+        prefix = prefix or self.prefix
+        if os.path.isdir(prefix):
+            subprocess.run(self.command("wineserver", "-k", WINEPREFIX=prefix),
                            env=APT_ENV, capture_output=True, cwd="/")
-            subprocess.run(self.command("timeout", "20", "wineserver", "-w",
-                                        WINEPREFIX=self.prefix),
-                           env=APT_ENV, capture_output=True, cwd="/")
+            self.wait_for_wine(prefix)
+
+    def wait_for_wine(self, prefix=None):
+        subprocess.run(self.command("timeout", "20", "wineserver", "-w",
+                                    WINEPREFIX=prefix or self.prefix),
+                       env=APT_ENV, capture_output=True, cwd="/")
 
     def remove(self):
         for _ in range(20):
@@ -173,6 +192,143 @@ class User:
             return True
         except KeyError:
             return False
+
+
+def stand_in_opener(user):
+    """The desktop's xdg-open as Wine's browser bridge meets it: it only notes what it was
+    given. Returns the PATH that finds it first, and the file of its notes."""
+    folder = user.folder("e2e-bin")
+    notes = os.path.join(user.home, "xdg-open-notes.txt")
+    opener = os.path.join(folder, "xdg-open")
+    with open(opener, "w") as f:
+        f.write("#!/bin/sh\nprintf '%%s\\n' \"$*\" >>%s\n" % shlex.quote(notes))
+    os.chmod(opener, 0o755)
+    return folder + ":" + USER_PATH, notes
+
+
+def check_help_opened(station, notes):
+    """PLR Help, as the operator picks it from the menu, hands the workspace's help page to
+    the desktop's opener."""
+    if os.path.exists(notes):
+        os.remove(notes)
+    station.menu("Help", "PLR Help")
+    given = wait_for_file(notes, 20).decode("utf-8", "replace").splitlines()[0]
+    station.shot("help-opened")
+    path = given
+    if given.startswith("file:"):
+        path = urllib.parse.unquote(urllib.parse.urlparse(given).path)
+    help_page = station.path("PLRhelp.htm")
+    check(os.path.exists(path) and os.path.samefile(path, help_page),
+          "PLR Help gave the browser %r, not %s" % (given, help_page))
+
+
+def forget_help_association(run, user):
+    """Leaves the prefix as launchers before the help association left theirs: no program
+    for .htm, and a ready file that says nothing of it."""
+    ready = os.path.join(user.prefix, ".pallimor-prefix-ready")
+    with open(ready) as f:
+        earlier = [line for line in f if line.strip() == "made without 32-bit Wine"]
+    with open(ready, "w") as f:
+        f.writelines(earlier)
+    tool(run, "forget-htm.txt", without_wine32(user.command(
+        "wine", "reg", "delete", r"HKLM\Software\Classes\.htm", "/f",
+        WINEPREFIX=user.prefix, WINEDEBUG="-all")), env=APT_ENV, cwd="/")
+    user.wait_for_wine()  # the server writes the registry as it ends
+    with open(os.path.join(user.prefix, "system.reg"), encoding="utf-8",
+              errors="replace") as f:
+        check("[Software\\\\Classes\\\\.htm]" not in f.read(),
+              "could not take the .htm association out of the user's prefix")
+
+
+def check_started_in(station, what):
+    for folder in WORKSPACE_FOLDERS:
+        check(os.path.isdir(station.path(folder)), '%s: no folder "%s" in %s'
+              % (what, folder, station.workspace))
+    mismatch = desktop.mismatch_outside(desktop.grab(), station.origin, station.picture,
+                                        station.fields)
+    check(mismatch < 0.01, "%s: the form on screen differs in %.1f%% of its pixels"
+          % (what, 100 * mismatch))
+
+
+def strays(folders):
+    """Workspace folders made where they do not belong."""
+    return [os.path.join(folder, name) for folder in folders for name in WORKSPACE_FOLDERS
+            if os.path.lexists(os.path.join(folder, name))]
+
+
+def unusual_homes(run, user, opener_path, notes):
+    """HOME unset, relative, and holding quotes, spaces, a dollar sign or foreign letters:
+    the program runs in that home's Pallimor, or the launcher says why in one sentence."""
+    # Unset: the home of the password database. Started where a stray folder would show,
+    # in an earlier launcher's prefix, made without the 32-bit Wine that is installed now.
+    forget_help_association(run, user)
+    station = run.station("home-unset", None, os.path.join(user.home, "Pallimor"),
+                          env=APT_ENV, cwd=user.home,
+                          command=user.command("/usr/bin/pallimor", HOME=None,
+                                               PATH=opener_path))
+    station.start()
+    check_started_in(station, "HOME unset")
+    check_help_opened(station, notes)
+    check(station.close() == 0, "with HOME unset the program did not end with exit code 0")
+    with open(os.path.join(run.folder, "home-unset-wine.log"), errors="replace") as f:
+        said = [line for line in f if "xdg-open" in line]
+    check(not said, "the launcher misses an xdg-open that is there: %s" % said)
+    user.end_wine()
+
+    # Relative: refused, not taken from wherever the launcher starts.
+    astray = os.path.join(user.home, "ham-home")
+    try:
+        code, output = tool(run, "launcher-relative-home.txt",
+                            user.command("timeout", "30", "/usr/bin/pallimor", HOME="ham-home"),
+                            env=APT_ENV, cwd=user.home)
+    finally:
+        user.end_wine(os.path.join(astray, ".local", "share", "pallimor", "wine"))
+    lines = output.strip().splitlines()
+    check(code != 0 and len(lines) == 1 and "HOME" in lines[0] and "ham-home" in lines[0],
+          "a relative HOME: exit %d, %r" % (code, output))
+    check(not os.path.lexists(astray), "a relative HOME made a folder in the current one")
+
+    # A prefix of another user's (root's here): Wine's own reason, not just "it failed".
+    foreign_prefix = os.path.join(user.home, "roots-prefix")
+    os.makedirs(foreign_prefix)
+    code, output = tool(run, "launcher-others-prefix.txt",
+                        user.command("timeout", "30", "/usr/bin/pallimor",
+                                     PALLIMOR_WINEPREFIX=foreign_prefix),
+                        env=APT_ENV, cwd=user.home)
+    check(code != 0 and "not owned by you" in output,
+          "a prefix of another user's: exit %d, %r" % (code, output))
+
+    quoted = user.folder(QUOTED_HOME)
+    quoted_prefix = os.path.join(quoted, ".local", "share", "pallimor", "wine")
+    station = run.station("quoted-home", None, os.path.join(quoted, "Pallimor"), env=APT_ENV,
+                          cwd=user.home, command=user.command("/usr/bin/pallimor",
+                                                              HOME=quoted, PATH=opener_path))
+    try:
+        station.start()
+        check_started_in(station, "HOME %r" % QUOTED_HOME)
+        check_help_opened(station, notes)
+        check(station.close() == 0, "in %r the program did not end with exit code 0" % quoted)
+
+        # Another workspace in the same prefix, reached by PALLIMOR_WINEPREFIX.
+        foreign = user.folder(FOREIGN_HOME)
+        station = run.station("foreign-home", None, os.path.join(foreign, "Pallimor"),
+                              env=APT_ENV, cwd=user.home,
+                              command=user.command("/usr/bin/pallimor", HOME=foreign,
+                                                   PALLIMOR_WINEPREFIX=quoted_prefix,
+                                                   PATH=opener_path))
+        station.start()
+        check_started_in(station, "HOME %r" % FOREIGN_HOME)
+        check_help_opened(station, notes)
+        check(station.close() == 0, "in %r the program did not end with exit code 0" % foreign)
+    finally:
+        user.end_wine(quoted_prefix)
+
+    places = [user.home, quoted, foreign]
+    for prefix in (user.prefix, quoted_prefix):
+        places += [os.path.join(prefix, "drive_c", "windows"),
+                   os.path.join(prefix, "drive_c", "windows", "system32")]
+    found = strays(places)
+    check(not found, "workspace folders outside the workspace: %s" % ", ".join(found))
 
 
 def debian_package(run, build, version, arch):
@@ -223,6 +379,18 @@ def debian_package(run, build, version, arch):
         except subprocess.TimeoutExpired:
             raise Failure("the launcher did not end with the user's Wine")
         station.process = None
+        # The launcher's first words name the help page when the desktop has nothing to
+        # open it with.
+        with open(os.path.join(run.folder, "user-wine.log"), errors="replace") as f:
+            said = [line for line in f if "xdg-open" in line]
+        if shutil.which("xdg-open", path=USER_PATH):
+            check(not said, "the launcher misses an xdg-open that is there: %s" % said)
+        else:
+            check(len(said) == 1 and station.path("PLRhelp.htm") in said[0],
+                  "without xdg-open the launcher said %r" % said)
+
+        opener_path, notes = stand_in_opener(user)
+        unusual_homes(run, user, opener_path, notes)
 
         # Without 32-bit Wine a 32-bit program is refused before a prefix is made for it.
         pe32 = os.path.join(user.home, "pe32.exe")
@@ -294,6 +462,8 @@ def debian_package(run, build, version, arch):
                 user.remove()
             except Failure as error:
                 problems.append(str(error))
+            # The launcher's links to prefixes Windows cannot name as they are.
+            shutil.rmtree("/tmp/pallimor-%d" % user.uid, ignore_errors=True)
         if problems:
             keep(run, "cleanup.txt", "\n".join(problems) + "\n")
     check(not problems, "cleaning up: %s" % "; ".join(problems))

@@ -15,6 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!claimed.known) {
         FUZZ_CHECK(claimed.width == 0 && claimed.height == 0, "an unknown size is zero");
     }
+    FUZZ_CHECK(claimed.known == (claimed.status == PictureSizeStatus::Known),
+               "known exactly when the status says so");
+    FUZZ_CHECK((claimed.format == PictureFormat::Unknown) ==
+                   (claimed.status == PictureSizeStatus::UnknownFormat),
+               "bytes in memory are unknown only when their format is");
+    FUZZ_CHECK((claimed.status == PictureSizeStatus::Metafile) ==
+                   (claimed.format == PictureFormat::Wmf || claimed.format == PictureFormat::Emf),
+               "metafiles and only they have no pixel size");
     FUZZ_CHECK(PictureTooLarge(claimed.width, claimed.height) ==
                    (claimed.width > MAX_PICTURE_SIDE || claimed.height > MAX_PICTURE_SIDE ||
                     uint64_t{claimed.width} * claimed.height > MAX_PICTURE_PIXELS),

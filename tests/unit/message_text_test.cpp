@@ -190,6 +190,110 @@ TEST(ReadMessageText, OverTheLimitIsCutAndSaysSo) {
     EXPECT_EQ(message.fieldTexts[1], std::string(TEXT_READ_LIMIT - first.size() - 3, 'b'));
 }
 
+// A stand-in for the system's code page: Latin-1, so a character above U+00FF does not fit.
+bool ToLatin1(const std::u16string& units, std::string& text) {
+    text.clear();
+    for (char16_t unit : units) {
+        if (unit > 0xFF) {
+            return false;
+        }
+        text.push_back(static_cast<char>(unit));
+    }
+    return true;
+}
+
+std::string Utf16Bytes(const std::u16string& text, bool bigEndian, const std::string& tail = "") {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t unit : text) {
+        char high = static_cast<char>(unit >> 8);
+        char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes + tail;
+}
+
+TEST(ReadMessageText, Utf16FilesAreConvertedBeforeTheStoppingRules) {
+    struct Case {
+        const char* label;
+        std::string bytes;
+        bool unfit;
+        Texts fields;
+        bool stoppedEarly;
+    };
+    const Case cases[] = {
+        {"little endian", Utf16Bytes(u"F.defs`a`b\r\nc`", false), false, {"a", "b\r\nc"}, false},
+        {"big endian", Utf16Bytes(u"F.defs`caf\u00E9`", true), false, {"caf\xE9"}, false},
+        {"odd last byte dropped", Utf16Bytes(u"F.defs`a`", false, "x"), false, {"a"}, false},
+        {"zero character still ends it",
+         Utf16Bytes(u"F.defs`a`"s + u'\0' + u"b`", false),
+         false,
+         {"a"},
+         true},
+        {"lone line feed repaired", Utf16Bytes(u"F.defs`a\nb`", false), false, {"a\r\nb"}, false},
+        {"character beyond the code page", Utf16Bytes(u"F.defs`\u4E2D`", false), true, {}, false},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        MessageText message = ReadMessageText(folder.Write("in.txt", c.bytes), ToLatin1);
+        EXPECT_TRUE(message.opened) << c.label;
+        EXPECT_TRUE(message.utf16) << c.label;
+        EXPECT_EQ(message.utf16Unfit, c.unfit) << c.label;
+        EXPECT_EQ(message.templateName, c.unfit ? "" : "F.defs") << c.label;
+        EXPECT_EQ(message.fieldTexts, c.fields) << c.label;
+        EXPECT_EQ(message.stoppedEarly, c.stoppedEarly) << c.label;
+        EXPECT_FALSE(message.utf8BeyondAscii) << c.label;
+    }
+}
+
+TEST(ReadMessageText, Utf16WithoutAConverterIsUnfitAndOverTheLimitIsCut) {
+    TempFolder folder;
+    const std::string path = folder.Write("in.txt", Utf16Bytes(u"F.defs`a`", false));
+    EXPECT_TRUE(ReadMessageText(path).utf16Unfit);
+
+    // The limit counts converted characters; a line break is one, as in 8-bit files.
+    std::u16string lines;
+    for (size_t i = 0; i < TEXT_READ_LIMIT; ++i) {
+        lines += u"\r\n";
+    }
+    MessageText exact = ReadMessageText(
+        folder.Write("exact.txt", Utf16Bytes(u"F`" + lines.substr(0, lines.size() - 6), false)),
+        ToLatin1);
+    EXPECT_FALSE(exact.cut);
+    MessageText over =
+        ReadMessageText(folder.Write("over.txt", Utf16Bytes(u"F`" + lines, false)), ToLatin1);
+    EXPECT_TRUE(over.cut);
+}
+
+TEST(IsUtf8BeyondAscii, TellsUtf8FromPlainAndFromOtherEightBitText) {
+    struct Case {
+        std::string text;
+        bool beyond;
+    };
+    const Case cases[] = {
+        {"plain ASCII`", false},
+        {"caf\xC3\xA9", true},
+        {"\xE4\xB8\xAD\xE6\x96\x87", true},
+        {"\xF0\x9F\x93\xBB", true},
+        {"caf\xE9", false},
+        {"\xC0\xAF", false},
+        {"\xED\xA0\x80", false},
+        {"\xE4\xB8", false},
+        {"\xF4\x90\x80\x80", false},
+        {"", false},
+        {"\xEF\xBB\xBF"
+         "F.defs",
+         true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsUtf8BeyondAscii(c.text), c.beyond) << c.text;
+    }
+    TempFolder folder;
+    EXPECT_TRUE(ReadMessageText(folder.Write("u.txt", "F.defs`caf\xC3\xA9`")).utf8BeyondAscii);
+    EXPECT_FALSE(ReadMessageText(folder.Write("b.txt", "\xEF\xBB\xBF"
+                                                       "F.defs`a`"))
+                     .utf8BeyondAscii);
+}
+
 TEST(FixUpLineFeeds, InsertsCrBeforeEveryBareLf) {
     struct Case {
         std::string text;

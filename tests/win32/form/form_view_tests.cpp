@@ -209,7 +209,7 @@ TEST_F(FormViewTest, OpeningASmallerTemplateLeavesOnlyItsBoxes) {
     EXPECT_EQ(ChildrenOf(appState.mainWindow).size(), 2u);
 }
 
-TEST_F(FormViewTest, CancelledTemplateDialogKeepsFormButRestoresDefaultFont) {
+TEST_F(FormViewTest, CancelledTemplateDialogKeepsFormAndChosenFont) {
     StartProgram();
     SetWindowTextA(appState.form.Field(1), "kept text");
     HWND panel = appState.form.ImagePanel();
@@ -232,12 +232,9 @@ TEST_F(FormViewTest, CancelledTemplateDialogKeepsFormButRestoresDefaultFont) {
     EXPECT_EQ(appState.form.ImagePanel(), panel);
     EXPECT_EQ(appState.currentTemplatePath, path);
     EXPECT_EQ(ControlText(appState.form.Field(1)), "kept text");
-    EXPECT_TRUE(IsDeletedGdiObject(userFont));
-    LOGFONTA font = {};
-    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(appState.form.Field(1), WM_GETFONT, 0, 0)),
-               sizeof font, &font);
-    EXPECT_EQ(font.lfHeight, 12);
-    EXPECT_EQ(font.lfWeight, 2);
+    EXPECT_EQ(appState.form.FieldFont(), userFont);
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(appState.form.Field(1), WM_GETFONT, 0, 0)),
+              userFont);
 }
 
 TEST_F(FormViewTest, ConfirmedFontChangesFieldsButNotStatusBox) {
@@ -313,24 +310,35 @@ TEST_F(FormViewTest, DefinitionsLongerThanTheReadLimitAreBuiltWithOneWarning) {
 
 TEST_F(FormViewTest, UnusablePicturesGiveAnEmptyImageAndSaySo) {
     std::string longName(300, 'p');
+    // A PNG whose size is plain but that holds no picture data: only the decoder can tell.
+    const std::string noData =
+        std::string("\x89PNG\r\n\x1a\n\0\0\0\x0DIHDR\0\0\0\x10\0\0\0\x10\x08\x02\0\0\0", 29) +
+        std::string(4, '\0') + std::string("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
+    enum Made { Nothing, AFile, AFolder };
     struct Case {
         const char* file;
         std::string picture;
+        Made made;
         std::string content;
         std::string told;
     } cases[] = {
-        {"missing.defs", "nowhere.png", "", SystemErrorText(ERROR_FILE_NOT_FOUND)},
-        {"text.defs", "text.gif", "this is not a picture\r\n",
-         "not a picture this system can read"},
-        {"empty.defs", "empty.png", "", "not a picture this system can read"},
-        {"long.defs", longName + ".bmp", "", "longer than a path may be"},
-        {"device.defs", "COM1.png", "", "the name of a device"},
+        {"missing.defs", "nowhere.png", Nothing, "", SystemErrorText(ERROR_FILE_NOT_FOUND)},
+        {"text.defs", "text.gif", AFile, "this is not a picture\r\n",
+         "not a kind of picture Pallimor reads"},
+        {"empty.defs", "empty.png", AFile, "", "not a kind of picture Pallimor reads"},
+        {"cut.defs", "cut.gif", AFile, "GIF89a\x10", "cannot be read as a GIF file"},
+        {"nodata.defs", "nodata.png", AFile, noData, "not a picture this system can read"},
+        {"folder.defs", "folder.png", AFolder, "", "It is a folder, not a file"},
+        {"long.defs", longName + ".bmp", Nothing, "", "longer than a path may be"},
+        {"device.defs", "COM1.png", Nothing, "", "the name of a device"},
     };
     StartProgram();
     HBITMAP previousBlank = nullptr;
     for (const Case& c : cases) {
-        if (!c.content.empty() || std::string(c.file) == "empty.defs") {
+        if (c.made == AFile) {
             WriteFileBytes(workspace.File("Templates\\" + c.picture), c.content);
+        } else if (c.made == AFolder) {
+            CreateDirectoryA(workspace.File("Templates\\" + c.picture).c_str(), nullptr);
         }
         const std::string definitions = workspace.File(std::string("Templates\\") + c.file);
         WriteFileBytes(definitions, DefinitionsFor(c.picture, 2));

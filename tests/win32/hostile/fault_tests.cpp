@@ -171,8 +171,8 @@ void FillFields(const std::string& text) {
     }
 }
 
-// Answers a save dialog with `name`, and Yes when it asks about replacing a
-// file (its question box is owned by the dialog, whatever its caption).
+// Answers a save dialog with `name`, and Yes when the command then asks about
+// replacing a file.
 std::function<void()> SaveAnswer(const char* dialogTitle, const std::string& name) {
     return [dialogTitle, name] {
         HWND dialog = WaitForOwnWindow(dialogTitle);
@@ -180,16 +180,8 @@ std::function<void()> SaveAnswer(const char* dialogTitle, const std::string& nam
             return;
         }
         TypeFileNameAndConfirm(dialog, name);
-        for (DWORD start = GetTickCount(); GetTickCount() - start < 3000 && IsWindow(dialog);) {
-            HWND question = FindWindowOwnedBy(dialog);
-            if (question != nullptr) {
-                Sleep(50);
-                PressButton(question, IDYES);
-                break;
-            }
-            Sleep(20);
-        }
         WaitUntilGone(dialog, 5000);
+        AnswerQuestion(IDYES, 1500);
     };
 }
 
@@ -256,11 +248,7 @@ TEST_F(FaultTest, FullDiskWhileSavingAGifKeepsTheEarlierFile) {
     ASSERT_TRUE(FillDisk(completed + "\\filler"));
 
     FillFields("text that makes the picture larger than nothing");
-    // The program asks itself whether to replace the file it will write.
-    auto replace = [&completed] {
-        SaveAnswer(GIF_DIALOG, completed + "\\form.gif")();
-        AnswerQuestion(IDYES);
-    };
+    auto replace = SaveAnswer(GIF_DIALOG, completed + "\\form.gif");
     std::vector<std::string> shown = RunCommandAnswering(CMD_SAVE_FORM_IMAGE, replace, {"Failed"});
 
     ASSERT_EQ(shown.size(), 1u);

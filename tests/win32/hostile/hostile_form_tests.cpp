@@ -142,6 +142,8 @@ TEST_F(HostileFormTest, UndecodablePicturesGiveAnEmptyFormAndTheProgramGoesOn) {
     ASSERT_GT(realPng.size(), 1000u);
     const char* unreadable = "not a picture this system can read";
     const char* tooLarge = "larger than a form can hold";
+    const char* broken = "cannot be read as a";
+    const char* notAPicture = "not a kind of picture Pallimor reads";
     struct Case {
         const char* label;
         const char* name;
@@ -149,14 +151,14 @@ TEST_F(HostileFormTest, UndecodablePicturesGiveAnEmptyFormAndTheProgramGoesOn) {
         const char* told;
     } cases[] = {
         {"truncated PNG", "cut.png", realPng.substr(0, realPng.size() / 2), unreadable},
-        {"PNG cut inside its header", "header.png", realPng.substr(0, 20), unreadable},
-        {"text file named .gif", "text.gif", "GIF89a? no, this is text\r\n", unreadable},
-        {"0-byte file", "empty.png", "", unreadable},
+        {"PNG cut inside its header", "header.png", realPng.substr(0, 20), broken},
+        {"text file named .gif", "text.gif", "GIF89a? no, this is text\r\n", broken},
+        {"0-byte file", "empty.png", "", notAPicture},
         {"60000 x 60000 PNG", "huge.png", PngBytes(60000, 60000, EmptyZlibStream()), tooLarge},
         {"30000 x 30000 PNG of noise", "noise.png", PngBytes(30000, 30000, RandomBytes(9, 150000)),
          tooLarge},
         {"12000 x 12000 PNG", "big.png", PngBytes(12000, 12000, RandomBytes(10, 4096)), tooLarge},
-        {"random bytes named .bmp", "random.bmp", RandomBytes(4, 4096), unreadable},
+        {"random bytes named .bmp", "random.bmp", RandomBytes(4, 4096), notAPicture},
         // Decoded at once, but no bitmap can be had at the size they claim.
         {"metafile 60000 pixels square", "large.emf", EnhancedMetafile(60000), tooLarge},
         {"metafile 2 million pixels square", "vast.emf", EnhancedMetafile(2000000), tooLarge},

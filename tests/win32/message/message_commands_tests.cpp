@@ -49,23 +49,25 @@ DialogSeen Inspect(HWND dialog) {
 struct SaveSeen {
     DialogSeen dialog;
     bool askedToReplace = false;
+    std::string report; // the message box after the save, when one was awaited
 };
 
-// Saves through the real dialog; agrees when asked to replace an existing file.
-SaveSeen SaveAs(const std::string& name, bool expectReplacePrompt = false) {
+// Saves through the real dialog; agrees when asked to replace an existing file, and
+// reads the box that follows when `expectReport`.
+SaveSeen SaveAs(const std::string& name, bool expectReplacePrompt = false,
+                bool expectReport = false) {
     SaveSeen seen;
-    DialogDriver driver([&seen, name, expectReplacePrompt] {
+    DialogDriver driver([&seen, name, expectReplacePrompt, expectReport] {
         HWND dialog = WaitForOwnWindow(SAVE_TITLE);
         seen.dialog = Inspect(dialog);
         if (dialog == nullptr) {
             return;
         }
         TypeFileNameAndConfirm(dialog, name);
-        HWND question =
-            WaitForWindowOwnedBy(dialog, SAVE_TITLE, expectReplacePrompt ? 15000 : 1000);
-        if (question != nullptr) {
-            seen.askedToReplace = true;
-            PressButton(question, IDYES);
+        std::string question = AnswerQuestion(IDYES, expectReplacePrompt ? 15000 : 1000);
+        seen.askedToReplace = question != "<no question box>";
+        if (expectReport) {
+            seen.report = AnswerMessageBox(SAVE_CAPTION);
         }
     });
     RunCommand(CMD_SAVE_MESSAGE_TEXT);
@@ -262,11 +264,9 @@ TEST_F(MessageCommandsTest, FailedWriteIsReportedAndKeepsTheOldFile) {
     Fill({"new text"});
     LockedFile lock(target);
     ASSERT_NE(lock.handle, INVALID_HANDLE_VALUE);
-    std::string shown;
-    DialogDriver report([&shown] { shown = AnswerMessageBox(SAVE_CAPTION); });
-    SaveSeen seen = SaveAs("keep", true);
-    report.Join();
+    SaveSeen seen = SaveAs("keep", true, true);
     lock.Release();
+    const std::string& shown = seen.report;
     EXPECT_TRUE(seen.askedToReplace);
     EXPECT_TRUE(Contains(shown, target)) << shown;
     EXPECT_TRUE(Contains(shown, "unchanged")) << shown;
@@ -274,6 +274,22 @@ TEST_F(MessageCommandsTest, FailedWriteIsReportedAndKeepsTheOldFile) {
     EXPECT_GT(shown.size(), shown.find(target) + target.size() + 10) << shown;
     EXPECT_EQ(ReadFileBytes(target), old);
     EXPECT_EQ(FilesIn(workspace.File("Outgoing")), std::vector<std::string>{"keep.plr"});
+}
+
+TEST_F(MessageCommandsTest, ReadOnlyTargetIsRefusedBeforeTheQuestionAndKept) {
+    const std::string old = "Default.defs`old text`\r\n";
+    const std::string target = workspace.File("Outgoing\\sent.plr");
+    StartProgram();
+    ASSERT_TRUE(WriteFileBytes(target, old));
+    ASSERT_TRUE(SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_READONLY));
+    Fill({"new text"});
+    SaveSeen seen = SaveAs("sent", false, true);
+    SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_FALSE(seen.askedToReplace);
+    EXPECT_TRUE(Contains(seen.report, target)) << seen.report;
+    EXPECT_TRUE(Contains(seen.report, "read-only attribute")) << seen.report;
+    EXPECT_EQ(ReadFileBytes(target), old);
+    EXPECT_EQ(FilesIn(workspace.File("Outgoing")), std::vector<std::string>{"sent.plr"});
 }
 
 TEST_F(MessageCommandsTest, MessageTravelsBetweenTwoStations) {
@@ -440,6 +456,83 @@ TEST_F(MessageCommandsTest, UnreadableReceivedFileIsReportedAndLeavesTheForm) {
     EXPECT_EQ(ControlText(appState.form.Field(1)), "typed");
     EXPECT_EQ(ControlText(appState.form.Field(2)), "by the operator");
     EXPECT_EQ(ControlText(appState.form.StatusBox()), "earlier.txt");
+}
+
+// What an editor writes for "Unicode": a byte-order mark, then UTF-16 code units.
+std::string Utf16File(const std::u16string& text, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t unit : text) {
+        char high = static_cast<char>(unit >> 8);
+        char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+TEST_F(MessageCommandsTest, UnicodeReceivedFilesAreReadAsSent) {
+    if (GetACP() != 1252) {
+        GTEST_SKIP() << "the cases are written for code page 1252, not " << GetACP();
+    }
+    struct Case {
+        const char* file;
+        std::string bytes;
+        std::vector<std::string> shown;
+        const char* told; // empty: no message
+    } cases[] = {
+        {"little.txt",
+         Utf16File(u"Short_note.defs`one`two\r\nlines`three`", false),
+         {"one", "two\r\nlines", "three"},
+         ""},
+        {"big.txt",
+         Utf16File(u"Short_note.defs`caf\u00E9`2`3`", true),
+         {"caf\xE9", "2", "3"},
+         ""},
+        {"utf8.txt",
+         "Short_note.defs`caf\xC3\xA9`2`3`",
+         {"caf\xC3\xA9", "2", "3"},
+         "may show wrongly"},
+    };
+    StartProgram();
+    for (const Case& c : cases) {
+        const std::string path = workspace.File(std::string("Incoming\\") + c.file);
+        WriteFileBytes(path, c.bytes);
+        ReceiveSeen seen = Receive(path, Answer::Open);
+        EXPECT_EQ(seen.definitions.nameBox, "Short_note.defs") << c.file;
+        EXPECT_EQ(ShownTexts(), c.shown) << c.file;
+        if (c.told[0] == '\0') {
+            EXPECT_TRUE(seen.messages.empty()) << c.file << ": " << seen.message;
+        } else {
+            EXPECT_TRUE(Contains(seen.message, c.told)) << c.file << ": " << seen.message;
+        }
+    }
+}
+
+TEST_F(MessageCommandsTest, UnicodeFileBeyondTheCodePageIsRefusedByItsEncoding) {
+    const std::string path = workspace.File("Incoming\\hanzi.txt");
+    WriteFileBytes(path, Utf16File(u"Short_note.defs`\u4E2D\u6587`2`3`", false));
+    StartProgram();
+    if (GetACP() == CP_UTF8 || GetACP() == 936 || GetACP() == 950 || GetACP() == 932) {
+        GTEST_SKIP() << "code page " << GetACP() << " holds these characters";
+    }
+    Fill({"typed", "by the operator"});
+    HWND panel = appState.form.ImagePanel();
+    std::string shown;
+    bool definitionsShown = false;
+    {
+        DialogDriver driver([&shown, &definitionsShown, path] {
+            AnswerFileDialog(RECEIVED_TITLE, path);
+            shown = AnswerMessageBox(OPEN_CAPTION);
+            definitionsShown = CancelIfShown(DEFINITIONS_TITLE);
+        });
+        RunCommand(CMD_OPEN_RECEIVED);
+    }
+    EXPECT_TRUE(Contains(shown, path)) << shown;
+    EXPECT_TRUE(Contains(shown, "UTF-16")) << shown;
+    EXPECT_TRUE(Contains(shown, "plain text")) << shown;
+    EXPECT_FALSE(definitionsShown);
+    EXPECT_EQ(appState.form.ImagePanel(), panel);
+    EXPECT_EQ(ControlText(appState.form.Field(1)), "typed");
+    EXPECT_EQ(ControlText(appState.form.Field(2)), "by the operator");
 }
 
 // Keys typed into a field, as the operator types them.

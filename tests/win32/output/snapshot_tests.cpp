@@ -154,6 +154,24 @@ TEST_F(SnapshotTest, ReplacingAskedAboutTheFileWritten) {
     EXPECT_EQ(FilesIn(completed).size(), 3u);
 }
 
+TEST_F(SnapshotTest, ReadOnlyGifIsRefusedBeforeTheQuestionAndKept) {
+    const std::string kept = completed + "\\sent.gif";
+    ASSERT_TRUE(WriteFileBytes(kept, "keep me"));
+    ASSERT_TRUE(SetFileAttributesA(kept.c_str(), FILE_ATTRIBUTE_READONLY));
+    std::string message;
+    {
+        DialogDriver driver([&message] {
+            AnswerFileDialog(SAVE_TITLE, "sent");
+            message = AnswerMessageBox("Save entire message form");
+        });
+        RunCommand(CMD_SAVE_FORM_IMAGE);
+    }
+    SetFileAttributesA(kept.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_NE(message.find(kept), std::string::npos) << message;
+    EXPECT_NE(message.find("read-only attribute"), std::string::npos) << message;
+    EXPECT_EQ(ReadFileBytes(kept), "keep me");
+}
+
 TEST_F(SnapshotTest, UnwritableFolderIsReportedAndLeavesNoFile) {
     // Not even root may create files in /proc.
     const std::string target = "Z:\\proc\\pallimor-snapshot.gif";
