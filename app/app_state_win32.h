@@ -21,6 +21,7 @@ struct AppState {
     HINSTANCE instanceHandle = nullptr;
     HWND mainWindow = nullptr; // not owned: the system destroys it when it is closed
     HMENU mainMenu = nullptr;  // goes with the window
+    HACCEL mainKeys = nullptr; // from the resources, freed with the program
     WorkspaceFolders workspace = {};
     char currentTemplatePath[TEMPLATE_PATH_CAPACITY] = {};
     char dialogFileName[TEMPLATE_PATH_CAPACITY] = {};

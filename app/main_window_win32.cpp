@@ -21,6 +21,8 @@
 namespace {
 
 constexpr const char* HELP_FILE_NAME = "PLRhelp.htm";
+constexpr const char* CLOSE_CAPTION = "Close";
+constexpr const char* CLOSING = "closes Pallimor";
 
 LRESULT OnCreate(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     PrepareWorkspaceFolders(window);
@@ -80,6 +82,12 @@ bool RunCommand(HWND window, WPARAM command) {
     case CMD_HELP:
         HelpCommand(window);
         return true;
+    case CMD_SCROLL_PAGE_UP:
+        appState.form.Scroll(SB_VERT, SB_PAGEUP);
+        return true;
+    case CMD_SCROLL_PAGE_DOWN:
+        appState.form.Scroll(SB_VERT, SB_PAGEDOWN);
+        return true;
     case CMD_ABOUT:
         AboutCommand(window);
         return true;
@@ -90,10 +98,30 @@ bool RunCommand(HWND window, WPARAM command) {
 // Menu commands come with a zero high word; control notifications never match.
 // No exception may unwind through the system's frames: a command that runs
 // out of memory says so, and the program goes on.
+// A shortcut key comes with a high word of 1 and no control; only those of the key table.
+bool IsShortcut(WPARAM wParam, LPARAM lParam) {
+    if (HIWORD(wParam) != 1 || lParam != 0) {
+        return false;
+    }
+    switch (LOWORD(wParam)) {
+    case CMD_OPEN_TEMPLATE:
+    case CMD_OPEN_RECEIVED:
+    case CMD_SAVE_MESSAGE_TEXT:
+    case CMD_SAVE_FORM_IMAGE:
+    case CMD_PRINT_FORM:
+    case CMD_SCROLL_PAGE_UP:
+    case CMD_SCROLL_PAGE_DOWN:
+        return true;
+    default:
+        return false;
+    }
+}
+
 LRESULT OnCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const WPARAM command = IsShortcut(wParam, lParam) ? LOWORD(wParam) : wParam;
     const char* failure = nullptr;
     try {
-        if (!RunCommand(window, wParam)) {
+        if (!RunCommand(window, command)) {
             return DefWindowProcA(window, message, wParam, lParam);
         }
     } catch (const std::bad_alloc&) {
@@ -103,8 +131,35 @@ LRESULT OnCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     if (failure != nullptr) {
         char text[256] = {};
-        wsprintfA(text, "The command could not be completed: %s.\n\n%s", failure, NotDone(wParam));
+        wsprintfA(text, "The command could not be completed: %s.\n\n%s", failure, NotDone(command));
         MessageBoxA(window, text, PALLIMOR_TITLE, MB_OK | MB_ICONERROR);
+    }
+    return 0;
+}
+
+LRESULT OnClose(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!MayDiscardTyping(window, CLOSE_CAPTION, CLOSING)) {
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The session ends only after the same question; No keeps it going.
+LRESULT OnQueryEndSession(HWND window) {
+    return MayDiscardTyping(window, CLOSE_CAPTION, CLOSING) ? TRUE : FALSE;
+}
+
+LRESULT OnScroll(UINT message, WPARAM wParam) {
+    appState.form.Scroll(message == WM_VSCROLL ? SB_VERT : SB_HORZ, LOWORD(wParam));
+    return 0;
+}
+
+LRESULT OnWheel(UINT message, WPARAM wParam) {
+    const int delta = GET_WHEEL_DELTA_WPARAM(wParam);
+    if (message == WM_MOUSEHWHEEL) {
+        appState.form.Wheel(-delta, true); // its positive turn is to the right
+    } else {
+        appState.form.Wheel(delta, (GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT) != 0);
     }
     return 0;
 }
@@ -197,6 +252,22 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return OnDestroy(window, message, wParam, lParam);
     case WM_COMMAND:
         return OnCommand(window, message, wParam, lParam);
+    case WM_SIZE:
+        appState.form.Layout();
+        return 0;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+        return OnScroll(message, wParam);
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+        return OnWheel(message, wParam);
+    case WM_SETFOCUS:
+        appState.form.FocusField();
+        return 0;
+    case WM_CLOSE:
+        return OnClose(window, message, wParam, lParam);
+    case WM_QUERYENDSESSION:
+        return OnQueryEndSession(window);
     default:
         return DefWindowProcA(window, message, wParam, lParam);
     }
@@ -291,11 +362,20 @@ void ShowMainWindowWithMenu(HWND window) {
     ShowWindow(window, SW_SHOW);
     appState.mainMenu = LoadMenuA(appState.instanceHandle, MAKEINTRESOURCEA(IDR_MAIN_MENU));
     SetMenu(window, appState.mainMenu);
+    appState.mainKeys = LoadAcceleratorsA(appState.instanceHandle, MAKEINTRESOURCEA(IDR_MAIN_KEYS));
+}
+
+bool TranslateProgramKeys(MSG& message) {
+    return appState.mainKeys != nullptr && appState.mainWindow != nullptr &&
+           TranslateAcceleratorA(appState.mainWindow, appState.mainKeys, &message) != 0;
 }
 
 int RunMessageLoop() {
     MSG message = {};
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        if (TranslateProgramKeys(message)) {
+            continue;
+        }
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }

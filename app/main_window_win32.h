@@ -14,6 +14,8 @@ ATOM RegisterMainWindowClass(HINSTANCE instance);
 HWND CreateMainWindow(HINSTANCE instance);
 void ShowMainWindowWithMenu(HWND window);
 int RunMessageLoop();
+// The shortcut keys, before a message is translated and dispatched; true when one was.
+bool TranslateProgramKeys(MSG& message);
 
 // Whole start-up; WinMain only calls this.
 int RunPallimor(HINSTANCE instance);

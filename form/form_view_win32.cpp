@@ -203,14 +203,13 @@ int ShowDefinitionsDialog(HWND owner, char* buffer) {
     return GetOpenFileNameA(&dialog) == 1 ? 1 : 0;
 }
 
-bool MayDiscardTyping(HWND owner, const char* command) {
+bool MayDiscardTyping(HWND owner, const char* command, const char* effect) {
     if (!appState.form.HoldsTyping()) {
         return true;
     }
     std::string text = "The form holds text typed since it was last saved or opened. \"" +
-                       std::string(command) +
-                       "\" replaces the form, and that text is lost.\n\nDiscard the typed text "
-                       "and go on?";
+                       std::string(command) + "\" " + effect +
+                       ", and that text is lost.\n\nDiscard the typed text and go on?";
     return MessageBoxA(owner, text.c_str(), command, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) ==
            IDYES;
 }

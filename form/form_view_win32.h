@@ -15,5 +15,6 @@ bool BuildFormFromPath(HWND mainWindow, const char* path);
 int ChooseDefinitionsFile(HWND owner, char* buffer);
 // The same dialog on a buffer that may already propose a name (TEMPLATE_PATH_CAPACITY bytes).
 int ShowDefinitionsDialog(HWND owner, char* buffer);
-// Asks before `command` (its menu text) throws away typed text; true to go on.
-bool MayDiscardTyping(HWND owner, const char* command);
+// Asks before `command` (its menu text) throws away typed text; true to go on. `effect`
+// says what the command does to the form.
+bool MayDiscardTyping(HWND owner, const char* command, const char* effect = "replaces the form");

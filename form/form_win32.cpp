@@ -3,7 +3,15 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "form/scroll_rules.h"
 #include "platform/text_win32.h"
+
+struct FormPanelState {
+    Form* form = nullptr; // kept up to date when the form object moves
+    HWND mainWindow = nullptr;
+    int fieldCount = 0;
+    HWND lastFocus = nullptr;
+};
 
 namespace {
 
@@ -17,11 +25,123 @@ constexpr int STATUS_HEIGHT = 18;
 // Fields beyond the stand-in are cut at its edge anyway; this bounds its memory.
 constexpr int64_t LARGEST_STAND_IN = 4096;
 
+constexpr int SCROLL_LINE = 20; // pixels per arrow click; a wheel notch is three
+constexpr int WHEEL_LINES = 3;
+
+// The system's procedures of the classes we subclass; the same for every window of a class.
+WNDPROC editProcedure = nullptr;
+WNDPROC staticProcedure = nullptr;
+
 OwnedWindow CreateChild(const char* windowClass, DWORD style, int x, int y, int width, int height,
-                        HWND parent) {
+                        HWND parent, int id = 0) {
     auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE));
     return OwnWindow(CreateWindowExA(0, windowClass, "", style, x, y, width, height, parent,
-                                     nullptr, instance, nullptr));
+                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
+                                     nullptr));
+}
+
+WNDPROC Subclass(HWND window, WNDPROC procedure) {
+    return reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure)));
+}
+
+FormPanelState* StateOfPanel(HWND panel) {
+    return reinterpret_cast<FormPanelState*>(GetWindowLongPtrA(panel, GWLP_USERDATA));
+}
+
+// A key's own character is already queued behind it (TranslateMessage ran first).
+void DropQueuedCharacter(HWND field, wchar_t character) {
+    MSG queued = {};
+    if (PeekMessageA(&queued, field, WM_CHAR, WM_CHAR, PM_NOREMOVE) &&
+        queued.wParam == static_cast<WPARAM>(character)) {
+        PeekMessageA(&queued, field, WM_CHAR, WM_CHAR, PM_REMOVE);
+    }
+}
+
+// Field k is the box of control identifier k; the order wraps around.
+void FocusNeighbour(HWND field, int step) {
+    HWND panel = GetParent(field);
+    FormPanelState* state = StateOfPanel(panel);
+    if (state == nullptr || state->fieldCount == 0) {
+        return;
+    }
+    int k = GetDlgCtrlID(field) - 1;
+    int next = ((k + step) % state->fieldCount + state->fieldCount) % state->fieldCount;
+    HWND target = GetDlgItem(panel, next + 1);
+    if (target != nullptr) {
+        SetFocus(target);
+        SendMessageA(target, EM_SETSEL, 0, 0); // the caret at its start: nothing is selected
+    }
+}
+
+// One line of its font and no more: Enter there would type a line break nobody sees.
+bool IsOneLineHigh(HWND field) {
+    RECT client = {};
+    GetClientRect(field, &client);
+    auto dc = OwnWindowDc(field);
+    auto font = reinterpret_cast<HFONT>(SendMessageA(field, WM_GETFONT, 0, 0));
+    HGDIOBJ previous = SelectObject(dc.get(), font != nullptr ? font : GetStockObject(SYSTEM_FONT));
+    TEXTMETRICA metrics = {};
+    GetTextMetricsA(dc.get(), &metrics);
+    SelectObject(dc.get(), previous);
+    return client.bottom < 2 * metrics.tmHeight;
+}
+
+bool OnFieldKey(HWND field, WPARAM key) {
+    const bool control = GetKeyState(VK_CONTROL) < 0;
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    if (key == VK_TAB) {
+        DropQueuedCharacter(field, L'\t');
+        if (control) {
+            SendMessageA(field, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("\t"));
+        } else {
+            FocusNeighbour(field, shift ? -1 : 1);
+        }
+        return true;
+    }
+    if (key == VK_RETURN && !control && IsOneLineHigh(field)) {
+        DropQueuedCharacter(field, L'\r');
+        FocusNeighbour(field, shift ? -1 : 1);
+        return true;
+    }
+    return false;
+}
+
+void ScrollFieldIntoView(HWND field);
+
+LRESULT CALLBACK FieldProcedure(HWND field, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_KEYDOWN:
+        if (OnFieldKey(field, wParam)) {
+            return 0;
+        }
+        break;
+    case WM_CHAR:
+        // A tab character only with Ctrl; a bare one has moved the focus.
+        if (wParam == '\t' && GetKeyState(VK_CONTROL) >= 0) {
+            return 0;
+        }
+        break;
+    case WM_SETFOCUS: {
+        LRESULT result = CallWindowProcA(editProcedure, field, message, wParam, lParam);
+        ScrollFieldIntoView(field);
+        return result;
+    }
+    default:
+        break;
+    }
+    return CallWindowProcA(editProcedure, field, message, wParam, lParam);
+}
+
+LRESULT CALLBACK PanelProcedure(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
+    // The wheel turned over a field reaches the panel; the form scrolls, not the field.
+    if (message == WM_MOUSEWHEEL || message == WM_MOUSEHWHEEL) {
+        FormPanelState* state = StateOfPanel(panel);
+        if (state != nullptr) {
+            return SendMessageA(state->mainWindow, message, wParam, lParam);
+        }
+    }
+    return CallWindowProcA(staticProcedure, panel, message, wParam, lParam);
 }
 
 void ShowBitmap(HWND panel, HBITMAP bitmap) {
@@ -35,6 +155,16 @@ HFONT CreateDefaultSmallFont() {
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, nullptr);
 }
 
+Form::Form() = default;
+
+Form::~Form() {
+    Release();
+}
+
+Form::Form(Form&& other) noexcept {
+    *this = std::move(other);
+}
+
 Form& Form::operator=(Form&& other) noexcept {
     if (this != &other) {
         Release();
@@ -45,6 +175,11 @@ Form& Form::operator=(Form&& other) noexcept {
         standIn_ = std::move(other.standIn_);
         statusFont_ = std::move(other.statusFont_);
         fieldFont_ = std::move(other.fieldFont_);
+        mainWindow_ = other.mainWindow_;
+        panelState_ = std::move(other.panelState_);
+        if (panelState_ != nullptr) {
+            panelState_->form = this;
+        }
         other.fields_.clear();
     }
     return *this;
@@ -57,6 +192,7 @@ void Form::TakeDownWindows() {
     statusBox_.Reset(nullptr);
     // Nothing shows the stand-in or the picture any more.
     standIn_.Reset(nullptr);
+    panelState_.reset();
 }
 
 void Form::Release() {
@@ -70,23 +206,206 @@ void Form::Build(HWND mainWindow, const std::vector<FieldRect>& fields,
                  const std::function<FormImage()>& loadPicture) {
     TakeDownWindows();
     ReleaseFormImage(formImage_);
+    mainWindow_ = mainWindow;
+    panelState_ = std::make_unique<FormPanelState>();
+    panelState_->form = this;
+    panelState_->mainWindow = mainWindow;
     imagePanel_ = CreateChild("static", IMAGE_PANEL_STYLE, 0, 0, 1, 1, mainWindow);
+    SetWindowLongPtrA(imagePanel_.get(), GWLP_USERDATA,
+                      reinterpret_cast<LONG_PTR>(panelState_.get()));
+    WNDPROC panelOriginal = Subclass(imagePanel_.get(), PanelProcedure);
+    staticProcedure = panelOriginal != nullptr ? panelOriginal : staticProcedure;
     formImage_ = loadPicture();
     ShowBitmap(imagePanel_.get(), formImage_.bitmap.get());
     fields_.reserve(fields.size());
     for (const FieldRect& field : fields) {
+        int id = static_cast<int>(fields_.size()) + 1;
         fields_.push_back(CreateChild("edit", FIELD_STYLE, field.x, field.y, field.width,
-                                      field.height, imagePanel_.get()));
+                                      field.height, imagePanel_.get(), id));
+        WNDPROC original = Subclass(fields_.back().get(), FieldProcedure);
+        editProcedure = original != nullptr ? original : editProcedure;
     }
+    panelState_->fieldCount = fieldCount();
+    panelState_->lastFocus = Field(1);
     if (formImage_.bitmap.empty()) {
         ShowStandIn(fields);
     }
-    RECT client = {};
-    GetClientRect(mainWindow, &client);
-    statusBox_ =
-        CreateChild("edit", STATUS_STYLE, client.right - STATUS_LEFT_OF_RIGHT,
-                    client.bottom - STATUS_ABOVE_BOTTOM, STATUS_WIDTH, STATUS_HEIGHT, mainWindow);
+    statusBox_ = CreateChild("edit", STATUS_STYLE, 0, 0, STATUS_WIDTH, STATUS_HEIGHT, mainWindow);
     ApplyStatusFont();
+    Layout();
+    // At start-up the window is not shown yet; it gives the focus on when it gets it.
+    if (IsWindowVisible(mainWindow) && GetActiveWindow() == mainWindow) {
+        FocusField();
+    }
+}
+
+POINT Form::ScrollPosition() const {
+    POINT origin = {0, 0};
+    if (!imagePanel_.empty()) {
+        MapWindowPoints(imagePanel_.get(), mainWindow_, &origin, 1);
+    }
+    return POINT{-origin.x, -origin.y};
+}
+
+SIZE Form::Size() const {
+    if (imagePanel_.empty()) {
+        return SIZE{0, 0};
+    }
+    RECT r = {};
+    GetWindowRect(imagePanel_.get(), &r);
+    // The 1 x 1 panel of a form without picture or fields shows nothing.
+    if (formImage_.bitmap.empty() && standIn_.empty()) {
+        return SIZE{0, 0};
+    }
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+void Form::Layout() {
+    if (mainWindow_ == nullptr || imagePanel_.empty() || layingOut_) {
+        return;
+    }
+    layingOut_ = true;
+    const SIZE size = Size();
+    POINT at = ScrollPosition();
+    // Twice: a scroll bar that appears narrows the client area, which may call for the other.
+    for (int pass = 0; pass < 2; ++pass) {
+        RECT client = {};
+        GetClientRect(mainWindow_, &client);
+        const int bars[] = {SB_HORZ, SB_VERT};
+        const LONG views[] = {client.right, client.bottom};
+        const LONG contents[] = {size.cx, size.cy};
+        LONG* positions[] = {&at.x, &at.y};
+        for (int i = 0; i < 2; ++i) {
+            *positions[i] = ClampScroll(*positions[i], views[i], contents[i]);
+            SCROLLINFO info = {};
+            info.cbSize = sizeof info;
+            info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+            info.nMin = 0;
+            info.nMax = contents[i] > 0 ? contents[i] - 1 : 0;
+            info.nPage = static_cast<UINT>(views[i] > 0 ? views[i] : 0);
+            info.nPos = *positions[i];
+            SetScrollInfo(mainWindow_, bars[i], &info, TRUE);
+        }
+    }
+    ScrollTo(at.x, at.y);
+    RECT client = {};
+    GetClientRect(mainWindow_, &client);
+    SetWindowPos(statusBox_.get(), HWND_TOP, client.right - STATUS_LEFT_OF_RIGHT,
+                 client.bottom - STATUS_ABOVE_BOTTOM, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    layingOut_ = false;
+}
+
+void Form::ScrollTo(int x, int y) {
+    RECT client = {};
+    GetClientRect(mainWindow_, &client);
+    const SIZE size = Size();
+    x = ClampScroll(x, client.right, size.cx);
+    y = ClampScroll(y, client.bottom, size.cy);
+    POINT now = ScrollPosition();
+    if (now.x != x || now.y != y) {
+        SetWindowPos(imagePanel_.get(), HWND_BOTTOM, -x, -y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+        // The status box sits over the form; moving the form under it leaves it to repaint.
+        InvalidateRect(statusBox_.get(), nullptr, TRUE);
+    }
+    SetScrollPos(mainWindow_, SB_HORZ, x, TRUE);
+    SetScrollPos(mainWindow_, SB_VERT, y, TRUE);
+}
+
+void Form::Scroll(int bar, int request) {
+    if (imagePanel_.empty()) {
+        return;
+    }
+    SCROLLINFO info = {};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    GetScrollInfo(mainWindow_, bar, &info);
+    RECT client = {};
+    GetClientRect(mainWindow_, &client);
+    const SIZE size = Size();
+    const int view = bar == SB_VERT ? client.bottom : client.right;
+    const int content = bar == SB_VERT ? size.cy : size.cx;
+    int position = info.nPos;
+    switch (request) {
+    case SB_LINEUP:
+        position = ScrollBy(position, -SCROLL_LINE, view, content);
+        break;
+    case SB_LINEDOWN:
+        position = ScrollBy(position, SCROLL_LINE, view, content);
+        break;
+    case SB_PAGEUP:
+        position = ScrollBy(position, -(view - SCROLL_LINE), view, content);
+        break;
+    case SB_PAGEDOWN:
+        position = ScrollBy(position, view - SCROLL_LINE, view, content);
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        position = ClampScroll(info.nTrackPos, view, content);
+        break;
+    case SB_TOP:
+        position = 0;
+        break;
+    case SB_BOTTOM:
+        position = ClampScroll(content, view, content);
+        break;
+    default:
+        return;
+    }
+    POINT at = ScrollPosition();
+    ScrollTo(bar == SB_HORZ ? position : at.x, bar == SB_VERT ? position : at.y);
+}
+
+void Form::Wheel(int delta, bool sideways) {
+    if (imagePanel_.empty()) {
+        return;
+    }
+    const int pixels = -delta * WHEEL_LINES * SCROLL_LINE / WHEEL_DELTA;
+    POINT at = ScrollPosition();
+    ScrollTo(sideways ? at.x + pixels : at.x, sideways ? at.y : at.y + pixels);
+}
+
+void Form::FocusField() const {
+    if (panelState_ == nullptr) {
+        return;
+    }
+    HWND field = panelState_->lastFocus;
+    if (field == nullptr || !IsWindow(field)) {
+        field = Field(1);
+    }
+    if (field != nullptr) {
+        SetFocus(field);
+    }
+}
+
+namespace {
+
+// The field's top-left corner always, the whole of it when it fits the client area.
+void ScrollFieldIntoView(HWND field) {
+    HWND panel = GetParent(field);
+    FormPanelState* state = StateOfPanel(panel);
+    if (state == nullptr) {
+        return;
+    }
+    state->lastFocus = field;
+    RECT box = {};
+    GetWindowRect(field, &box);
+    MapWindowPoints(nullptr, panel, reinterpret_cast<POINT*>(&box), 2);
+    state->form->ShowArea(box);
+}
+
+} // namespace
+
+void Form::ShowArea(const RECT& area) {
+    if (imagePanel_.empty()) {
+        return;
+    }
+    RECT client = {};
+    GetClientRect(mainWindow_, &client);
+    const SIZE size = Size();
+    POINT at = ScrollPosition();
+    int x = ScrollToShow(at.x, client.right, size.cx, area.left, area.right - area.left);
+    int y = ScrollToShow(at.y, client.bottom, size.cy, area.top, area.bottom - area.top);
+    ScrollTo(x, y);
 }
 
 // Without a picture the panel would keep its 1 x 1 pixels and hide every field,

@@ -6,7 +6,14 @@
 
 #include <windows.h>
 
+// The XP build's headers stop before Vista's sideways wheel; the message
+// simply never arrives there.
+#ifndef WM_MOUSEHWHEEL
+#define WM_MOUSEHWHEEL 0x020E
+#endif
+
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,14 +22,16 @@
 #include "form/form_image_win32.h"
 #include "platform/owned_win32.h"
 
+struct FormPanelState; // what the panel's and the boxes' window procedures share
+
 class Form {
   public:
-    Form() = default;
-    ~Form() { Release(); }
+    Form();
+    ~Form();
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
     // A form moved over another releases that one first, in its own order.
-    Form(Form&& other) noexcept { *this = std::move(other); }
+    Form(Form&& other) noexcept;
     Form& operator=(Form&& other) noexcept;
 
     // Replaces the form on `mainWindow`. The old form's windows go first, then its
@@ -33,6 +42,21 @@ class Form {
     // Everything, fonts included; when the main window goes, before the system
     // would destroy the boxes itself.
     void Release();
+
+    // A form larger than the window scrolls: the main window's scroll bars show only where it
+    // does not fit, and the status box keeps to the client area's bottom right. Layout after
+    // every size change; Scroll for WM_VSCROLL / WM_HSCROLL (bar SB_VERT or SB_HORZ), Wheel
+    // for WM_MOUSEWHEEL (delta in its units, sideways with Shift).
+    void Layout();
+    void Scroll(int bar, int request);
+    void Wheel(int delta, bool sideways);
+    POINT ScrollPosition() const; // the form's pixel at the client area's top-left corner
+    SIZE Size() const;            // the picture's (or the stand-in's) size; 0 x 0 without
+    // Scrolls as little as it takes to show `area` (in the form's pixels): its top-left
+    // corner always, the whole of it when it fits.
+    void ShowArea(const RECT& area);
+    // Gives the focus back to the field that last had it (the first after a build).
+    void FocusField() const;
 
     // Puts `font` (now owned here) on every field; the old font is deleted only
     // after no field holds it.
@@ -61,6 +85,7 @@ class Form {
 
   private:
     void TakeDownWindows();
+    void ScrollTo(int x, int y);
     void ShowStandIn(const std::vector<FieldRect>& fields);
     void ApplyStatusFont();
 
@@ -71,6 +96,9 @@ class Form {
     OwnedBitmap standIn_{nullptr, DeleteObject};
     OwnedFont statusFont_{nullptr, DeleteObject};
     OwnedFont fieldFont_{nullptr, DeleteObject};
+    HWND mainWindow_ = nullptr;                  // not owned
+    std::unique_ptr<FormPanelState> panelState_; // outlives the windows that read it
+    bool layingOut_ = false; // a scroll bar that comes or goes sizes the client again
 };
 
 // The default small font; the caller owns it.

@@ -26,7 +26,9 @@ constexpr size_t MOST_FIELDS_NAMED = 20;
 const char PLR_FIRST_FILTER[] = "PLR Files (*.PLR)\0*.plr\0"
                                 "Text Files (*.txt)\0*.txt\0"
                                 "All Files (*.*)\0*.*\0";
-const char TEXT_FIRST_FILTER[] = "Text Files (*.txt)\0*.txt\0"
+// Both kinds of message file first: stations save .plr files, links deliver .txt.
+const char TEXT_FIRST_FILTER[] = "Message Files (*.plr;*.txt)\0*.plr;*.txt\0"
+                                 "Text Files (*.txt)\0*.txt\0"
                                  "PLR Files (*.PLR)\0*.plr\0"
                                  "All Files (*.*)\0*.*\0";
 

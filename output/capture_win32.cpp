@@ -1,6 +1,27 @@
 #include "output/capture_win32.h"
 
+namespace {
+
+// The caret blinks, so a copy would hold it or not by chance: it holds it never.
+class CaretHidden {
+  public:
+    CaretHidden() : hidden_(HideCaret(nullptr) != FALSE) {}
+    ~CaretHidden() {
+        if (hidden_) {
+            ShowCaret(nullptr);
+        }
+    }
+    CaretHidden(const CaretHidden&) = delete;
+    CaretHidden& operator=(const CaretHidden&) = delete;
+
+  private:
+    bool hidden_;
+};
+
+} // namespace
+
 void CaptureClientArea(HWND window, ClientCapture& capture) {
+    CaretHidden caret;
     RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     auto screen = OwnWindowDc(window);
     if (screen.empty()) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #define IDR_MAIN_MENU 501
+#define IDR_MAIN_KEYS 502
 
 #define CMD_OPEN_TEMPLATE 200
 #define CMD_OPEN_RECEIVED 201
@@ -12,3 +13,7 @@
 #define CMD_FONT 207
 #define CMD_HELP 215
 #define CMD_ABOUT 219
+
+// Keys only, in no menu.
+#define CMD_SCROLL_PAGE_UP 230
+#define CMD_SCROLL_PAGE_DOWN 231

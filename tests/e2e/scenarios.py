@@ -152,8 +152,8 @@ def discard_typed(station, command, shot):
     desktop.wait_until_gone(box, 5, "the question about typed text to close")
 
 
-def close_cleanly(station):
-    check(station.close() == 0, "%s did not end with exit code 0" % station.name)
+def close_cleanly(station, typed=False):
+    check(station.close(typed) == 0, "%s did not end with exit code 0" % station.name)
 
 
 def first_start(run, exe, samples):
@@ -182,7 +182,7 @@ def first_start(run, exe, samples):
     for k in range(3, len(s.fields) + 1):
         check(not desktop.shows_text(s.field_image(k, screen)), "field %d changed too" % k)
     check_form_shown(s, screen, picture, s.fields, "after typing")
-    close_cleanly(s)
+    close_cleanly(s, typed=True)
 
 
 def template_switching(run, exe, samples):
@@ -220,7 +220,7 @@ def template_switching(run, exe, samples):
     s.click_field(2)
     screen = desktop.wait_stable()
     check_same_text(reference, text_print(s, 1, screen), "a field of the form built again")
-    close_cleanly(s)
+    close_cleanly(s, typed=True)
 
 
 # Station A's message: several fields, a multi-line body, empty fields in between.
@@ -351,7 +351,7 @@ def gif_and_print(run, exe, samples):
             check(count > on_screen[k] // 3, "field %d on the printout shows no text" % k)
         else:
             check(count < 10, "field %d is empty on screen but not on the printout" % k)
-    close_cleanly(s)
+    close_cleanly(s, typed=True)
 
 
 def shifted(box, origin):

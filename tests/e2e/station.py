@@ -82,11 +82,17 @@ class Station:
         self.shot("started")
         return picture
 
-    def close(self):
+    def close(self, typed=False):
         """Alt+F4, as a user closes the window; returns the program's exit code (None for
-        a detached start, whose program is not our child)."""
+        a detached start, whose program is not our child). Over typed, unsaved text the
+        program asks first: the answer is Yes, after a screenshot of the question."""
         self.focus()
         desktop.key("alt+F4")
+        if typed:
+            box = self.dialog("Close")
+            self.shot("close-question")
+            desktop.key("y")
+            desktop.wait_until_gone(box, 5, "the question about typed text to close")
         if self.detached:
             desktop.wait_until_gone(self.window, 10, "the main window of %s to go" % self.name)
             self.process = None

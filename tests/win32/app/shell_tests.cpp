@@ -59,22 +59,23 @@ TEST_F(ShellTest, WindowClassWindowAndMenuAreAsDesigned) {
     HMENU menu = GetMenu(window);
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(GetMenuItemCount(menu), 3);
+    // The words as they have always been, a mnemonic in each and the shortcuts beside them.
     const std::vector<std::vector<MenuEntry>> expected = {
-        {{"Open message form template", 200},
+        {{"Open message form &template\tCtrl+T", 200},
          {"", 0},
-         {"Clear message form", 203},
+         {"&Clear message form", 203},
          {"", 0},
-         {"Open received text file", 201},
+         {"&Open received text file\tCtrl+O", 201},
          {"", 0},
-         {"Save message text to send", 205},
+         {"&Save message text to send\tCtrl+S", 205},
          {"", 0},
-         {"Save entire message form", 204},
+         {"Save &entire message form\tCtrl+G", 204},
          {"", 0},
-         {"Print message form", 206}},
-        {{"Font", 207}, {"", 0}},
-        {{"PLR Help", 215}, {"", 0}, {"About...", 219}},
+         {"&Print message form\tCtrl+P", 206}},
+        {{"&Font", 207}, {"", 0}},
+        {{"PLR &Help", 215}, {"", 0}, {"&About...", 219}},
     };
-    const char* titles[] = {"File", "Options", "Help"};
+    const char* titles[] = {"&File", "&Options", "&Help"};
     for (int p = 0; p < 3; ++p) {
         char title[32] = {};
         GetMenuStringA(menu, static_cast<UINT>(p), title, sizeof title, MF_BYPOSITION);

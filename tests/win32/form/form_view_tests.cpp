@@ -52,14 +52,6 @@ std::string DefinitionsFor(const std::string& picture, int count) {
     return text + "0,0,0,0\r\n";
 }
 
-// Client area that WM_CREATE saw: the default window, without a menu bar.
-SIZE MenulessClientSize() {
-    RECT frame = {0, 0, 0, 0};
-    AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
-    return SIZE{MAIN_WINDOW_WIDTH - (frame.right - frame.left),
-                MAIN_WINDOW_HEIGHT - (frame.bottom - frame.top)};
-}
-
 void OpenTemplate(const std::string& path) {
     DialogDriver driver([path] { AnswerFileDialog("SELECT MESSAGE FORMS DEFINITION FILE", path); });
     RunCommand(CMD_OPEN_TEMPLATE);
@@ -106,14 +98,16 @@ TEST_F(FormViewTest, StartUpBuildsTheDefaultFormAndWorkspace) {
         EXPECT_EQ(size.cy, rect.height) << "field " << k;
         EXPECT_EQ(GetWindowLongA(field, GWL_STYLE) & 0xFFFF0FFF, fieldStyle) << "field " << k;
         EXPECT_EQ(GetWindowLongA(field, GWL_EXSTYLE), 0);
-        EXPECT_EQ(GetDlgCtrlID(field), 0);
+        EXPECT_EQ(GetDlgCtrlID(field), k) << "field " << k; // how Tab finds the next one
     }
 
-    SIZE client = MenulessClientSize();
+    // At the bottom right of the client area the menu leaves, so it can be seen.
+    RECT client = {};
+    GetClientRect(appState.mainWindow, &client);
     POINT status = PositionInParent(appState.form.StatusBox());
     EXPECT_EQ(GetParent(appState.form.StatusBox()), appState.mainWindow);
-    EXPECT_EQ(status.x, client.cx - 430);
-    EXPECT_EQ(status.y, client.cy - 20);
+    EXPECT_EQ(status.x, client.right - 430);
+    EXPECT_EQ(status.y, client.bottom - 20);
     EXPECT_EQ(WindowSize(appState.form.StatusBox()).cx, 400);
     EXPECT_EQ(WindowSize(appState.form.StatusBox()).cy, 18);
     EXPECT_EQ(GetWindowLongA(appState.form.StatusBox(), GWL_STYLE) & ES_RIGHT, ES_RIGHT);

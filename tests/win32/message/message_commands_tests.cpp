@@ -321,7 +321,7 @@ TEST_F(MessageCommandsTest, MessageTravelsBetweenTwoStations) {
     StartProgram();
     ReceiveSeen seen = Receive(receiver.File("Incoming\\from_a.plr"), Answer::Open);
     EXPECT_EQ(seen.received.lookIn, "Incoming");
-    EXPECT_EQ(seen.received.filter, "Text Files (*.txt)");
+    EXPECT_EQ(seen.received.filter, "Message Files (*.plr;*.txt)");
     EXPECT_EQ(seen.received.owner, appState.mainWindow);
     EXPECT_EQ(seen.definitions.lookIn, "Templates");
     EXPECT_EQ(seen.definitions.filter, "Definitions Files (*.DEFS)");
@@ -483,10 +483,7 @@ TEST_F(MessageCommandsTest, UnicodeReceivedFilesAreReadAsSent) {
          Utf16File(u"Short_note.defs`one`two\r\nlines`three`", false),
          {"one", "two\r\nlines", "three"},
          ""},
-        {"big.txt",
-         Utf16File(u"Short_note.defs`caf\u00E9`2`3`", true),
-         {"caf\xE9", "2", "3"},
-         ""},
+        {"big.txt", Utf16File(u"Short_note.defs`caf\u00E9`2`3`", true), {"caf\xE9", "2", "3"}, ""},
         {"utf8.txt",
          "Short_note.defs`caf\xC3\xA9`2`3`",
          {"caf\xC3\xA9", "2", "3"},

@@ -168,7 +168,7 @@ void PumpMessages(int milliseconds) {
     do {
         MSG message;
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) {
+            if (message.message == WM_QUIT || TranslateProgramKeys(message)) {
                 continue;
             }
             TranslateMessage(&message);

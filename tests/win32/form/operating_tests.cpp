@@ -1,0 +1,228 @@
+// Operating a form larger than the window by keyboard: Tab order, scrolling to the field
+// with the focus, scroll bars only where the form does not fit, closing over typed text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app_state_win32.h"
+#include "app/main_window_win32.h"
+#include "resources/resource_ids.h"
+#include "program_test.h"
+#include "test_support_win32.h"
+
+namespace {
+
+constexpr int BIG_WIDTH = 1400;
+constexpr int BIG_HEIGHT = 2000;
+
+// A plain 24-bit picture of the size asked, light grey.
+std::string BmpOf(int width, int height) {
+    auto le32 = [](uint32_t v) {
+        return std::string{static_cast<char>(v), static_cast<char>(v >> 8),
+                           static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+    };
+    const uint32_t row = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
+    const uint32_t pixels = row * static_cast<uint32_t>(height);
+    std::string bmp = "BM" + le32(54 + pixels) + le32(0) + le32(54);
+    bmp += le32(40) + le32(width) + le32(height) + std::string("\x01\x00\x18\x00", 4) + le32(0) +
+           le32(pixels) + le32(2835) + le32(2835) + le32(0) + le32(0);
+    return bmp + std::string(pixels, '\xE0');
+}
+
+struct Box {
+    int x, y, width, height;
+};
+
+// Scattered over the whole big form, in an order that jumps about.
+const std::vector<Box> BIG_FIELDS = {
+    {20, 20, 300, 20},     {1000, 300, 300, 20},  {20, 1900, 300, 80},
+    {1100, 1960, 280, 18}, {600, 1000, 200, 200}, {30, 60, 200, 20},
+};
+
+std::string DefinitionsOf(const std::string& picture, const std::vector<Box>& boxes) {
+    std::string text = picture + ",\r\n";
+    for (const Box& b : boxes) {
+        text += std::to_string(b.x) + "," + std::to_string(b.y) + "," + std::to_string(b.width) +
+                "," + std::to_string(b.height) + ",\r\n";
+    }
+    return text + "0,0,0,0\r\n";
+}
+
+void OpenForm(const std::string& definitions) {
+    DialogDriver driver(
+        [definitions] { AnswerFileDialog("SELECT MESSAGE FORMS DEFINITION FILE", definitions); });
+    RunCommand(CMD_OPEN_TEMPLATE);
+    driver.Join();
+    PumpMessages(50);
+}
+
+// Real key presses, through the system's input as the operator's keyboard gives them.
+void Press(std::vector<WORD> keys) {
+    std::vector<INPUT> inputs;
+    for (WORD key : keys) {
+        INPUT down = {};
+        down.type = INPUT_KEYBOARD;
+        down.ki.wVk = key;
+        inputs.push_back(down);
+    }
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+        INPUT up = {};
+        up.type = INPUT_KEYBOARD;
+        up.ki.wVk = *key;
+        up.ki.dwFlags = KEYEVENTF_KEYUP;
+        inputs.push_back(up);
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    PumpMessages(60);
+}
+
+bool InClientArea(POINT p) {
+    RECT client = {};
+    GetClientRect(appState.mainWindow, &client);
+    return p.x >= 0 && p.y >= 0 && p.x < client.right && p.y < client.bottom;
+}
+
+POINT TopLeftInClient(HWND field) {
+    POINT corner = {0, 0};
+    MapWindowPoints(field, appState.mainWindow, &corner, 1);
+    return corner;
+}
+
+POINT CaretInClient() {
+    POINT caret = {};
+    GetCaretPos(&caret);
+    MapWindowPoints(GetFocus(), appState.mainWindow, &caret, 1);
+    return caret;
+}
+
+int FocusedField() {
+    for (int k = 1; k <= appState.form.fieldCount(); ++k) {
+        if (GetFocus() == appState.form.Field(k)) {
+            return k;
+        }
+    }
+    return 0;
+}
+
+bool HasStyle(DWORD style) {
+    return (GetWindowLongA(appState.mainWindow, GWL_STYLE) & style) != 0;
+}
+
+class OperatingTest : public ProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        SetForegroundWindow(appState.mainWindow);
+        PumpMessages(50);
+        ASSERT_TRUE(
+            WriteFileBytes(workspace.File("Templates\\big.bmp"), BmpOf(BIG_WIDTH, BIG_HEIGHT)));
+        big = workspace.File("Templates\\big.defs");
+        ASSERT_TRUE(WriteFileBytes(big, DefinitionsOf("big.bmp", BIG_FIELDS)));
+    }
+    std::string big;
+};
+
+TEST_F(OperatingTest, StartUpAndEveryBuildGiveTheFirstFieldTheFocus) {
+    EXPECT_EQ(FocusedField(), 1);
+    OpenForm(big);
+    ASSERT_EQ(appState.form.fieldCount(), 6);
+    EXPECT_EQ(FocusedField(), 1);
+}
+
+TEST_F(OperatingTest, TabStepsThroughTheFieldsAndScrollsEachIntoView) {
+    OpenForm(big);
+    ASSERT_EQ(appState.form.fieldCount(), 6);
+    struct Step {
+        std::vector<WORD> keys;
+        int focused;
+    } steps[] = {
+        {{VK_TAB}, 2},           {{VK_TAB}, 3},           {{VK_TAB}, 4},
+        {{VK_TAB}, 5},           {{VK_TAB}, 6},           {{VK_TAB}, 1}, // wraps around
+        {{VK_SHIFT, VK_TAB}, 6}, {{VK_SHIFT, VK_TAB}, 5}, {{VK_SHIFT, VK_TAB}, 4},
+        {{VK_RETURN}, 5}, // Enter moves on only from a field one line high
+        {{VK_RETURN}, 5},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        Press(steps[i].keys);
+        ASSERT_EQ(FocusedField(), steps[i].focused) << "step " << i;
+        HWND field = appState.form.Field(steps[i].focused);
+        EXPECT_TRUE(InClientArea(TopLeftInClient(field))) << "step " << i;
+        EXPECT_TRUE(InClientArea(CaretInClient())) << "step " << i;
+    }
+    // The tall field took its Enter as a line break; no other field holds a thing.
+    EXPECT_EQ(ControlText(appState.form.Field(5)), "\r\n");
+    for (int k : {1, 2, 3, 4, 6}) {
+        EXPECT_EQ(ControlText(appState.form.Field(k)), "") << "field " << k;
+    }
+    Press({VK_CONTROL, VK_TAB});
+    EXPECT_EQ(FocusedField(), 5);
+    EXPECT_EQ(ControlText(appState.form.Field(5)), "\r\n\t");
+}
+
+TEST_F(OperatingTest, ScrollBarsShowOnlyWhereTheFormDoesNotFit) {
+    EXPECT_FALSE(HasStyle(WS_VSCROLL));
+    EXPECT_FALSE(HasStyle(WS_HSCROLL));
+    OpenForm(big);
+    EXPECT_TRUE(HasStyle(WS_VSCROLL));
+    EXPECT_TRUE(HasStyle(WS_HSCROLL));
+
+    // Keys scroll the form whatever holds the focus, and the status box stays in view.
+    Press({VK_CONTROL, VK_NEXT});
+    EXPECT_GT(appState.form.ScrollPosition().y, 0);
+    RECT client = {};
+    GetClientRect(appState.mainWindow, &client);
+    EXPECT_TRUE(InClientArea(TopLeftInClient(appState.form.StatusBox())));
+    Press({VK_CONTROL, VK_PRIOR});
+    EXPECT_EQ(appState.form.ScrollPosition().y, 0);
+
+    // Scrolled down, then a form that fits: the bars go, and it stands at its top-left.
+    Press({VK_CONTROL, VK_NEXT});
+    OpenForm(workspace.File("Templates\\Short_note.defs"));
+    EXPECT_FALSE(HasStyle(WS_VSCROLL));
+    EXPECT_FALSE(HasStyle(WS_HSCROLL));
+    EXPECT_EQ(appState.form.ScrollPosition().x, 0);
+    EXPECT_EQ(appState.form.ScrollPosition().y, 0);
+}
+
+TEST_F(OperatingTest, ShortcutKeysRunTheirCommands) {
+    DialogDriver driver([] { CancelDialog("SELECT MESSAGE FORMS DEFINITION FILE"); });
+    Press({VK_CONTROL, 'T'});
+    driver.Join();
+    DialogDriver received([] { CancelDialog("TEXT file to put onto message form"); });
+    Press({VK_CONTROL, 'O'});
+    received.Join();
+    EXPECT_EQ(FindOwnWindow("SELECT MESSAGE FORMS DEFINITION FILE"), nullptr);
+}
+
+TEST_F(OperatingTest, ClosingOverTypedTextAsksAndNoKeepsEverything) {
+    HWND window = appState.mainWindow;
+    Press({'A'});
+    ASSERT_EQ(ControlText(appState.form.Field(1)), "a");
+    HFONT font = appState.form.FieldFont();
+
+    std::string asked;
+    {
+        DialogDriver driver([&asked] { asked = AnswerQuestion(IDNO); });
+        SendMessageA(window, WM_CLOSE, 0, 0);
+    }
+    EXPECT_NE(asked.find("typed"), std::string::npos) << asked;
+    ASSERT_TRUE(IsWindow(window));
+    EXPECT_EQ(ControlText(appState.form.Field(1)), "a");
+    EXPECT_EQ(appState.form.FieldFont(), font);
+
+    {
+        DialogDriver driver([&asked] { asked = AnswerQuestion(IDNO); });
+        EXPECT_EQ(SendMessageA(window, WM_QUERYENDSESSION, 0, 0), FALSE);
+    }
+    EXPECT_TRUE(IsWindow(window));
+
+    // Saved or not, nothing typed since: it closes without a word.
+    appState.form.MarkSaved();
+    SendMessageA(window, WM_CLOSE, 0, 0);
+    PumpMessages(50);
+    EXPECT_FALSE(IsWindow(window));
+    appState.mainWindow = nullptr;
+}
+
+} // namespace
