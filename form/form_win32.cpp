@@ -1,16 +1,38 @@
 #include "form/form_win32.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cstdint>
 
+#include "form/field_list.h"
 #include "form/scroll_rules.h"
 #include "platform/text_win32.h"
+
+namespace {
+
+// Light enough that the text stays plain, strong enough to see at a glance.
+constexpr COLORREF FOCUS_TINT = RGB(220, 235, 255);
+constexpr COLORREF SHOWS_LESS_TINT = RGB(255, 222, 200);         // holds more than it shows
+constexpr COLORREF FOCUSED_SHOWS_LESS_TINT = RGB(255, 200, 170); // both at once
+
+using OwnedBrush = Owned<HBRUSH, GdiObjectReleaser>;
+
+} // namespace
 
 struct FormPanelState {
     Form* form = nullptr; // kept up to date when the form object moves
     HWND mainWindow = nullptr;
     int fieldCount = 0;
     HWND lastFocus = nullptr;
+    std::vector<char> showsLess; // field k at k - 1
+    bool plain = false;          // a copy is being made: no tint, no mark, no sign
+    HWND sign = nullptr;         // the form's tip; may be missing
+    HWND signedField = nullptr;  // the field the sign is up for
+    std::string signText;
+    OwnedBrush focusTint{CreateSolidBrush(FOCUS_TINT), DeleteObject};
+    OwnedBrush showsLessTint{CreateSolidBrush(SHOWS_LESS_TINT), DeleteObject};
+    OwnedBrush focusedShowsLessTint{CreateSolidBrush(FOCUSED_SHOWS_LESS_TINT), DeleteObject};
 };
 
 namespace {
@@ -74,17 +96,194 @@ void FocusNeighbour(HWND field, int step) {
     }
 }
 
+int LineHeight(HWND field) {
+    auto dc = OwnWindowDc(field);
+    auto font = reinterpret_cast<HFONT>(SendMessageA(field, WM_GETFONT, 0, 0));
+    Selection selected(dc.get(), font != nullptr ? font : GetStockObject(SYSTEM_FONT));
+    TEXTMETRICA metrics = {};
+    GetTextMetricsA(dc.get(), &metrics);
+    return std::max<LONG>(1, metrics.tmHeight);
+}
+
 // One line of its font and no more: Enter there would type a line break nobody sees.
 bool IsOneLineHigh(HWND field) {
     RECT client = {};
     GetClientRect(field, &client);
-    auto dc = OwnWindowDc(field);
-    auto font = reinterpret_cast<HFONT>(SendMessageA(field, WM_GETFONT, 0, 0));
-    HGDIOBJ previous = SelectObject(dc.get(), font != nullptr ? font : GetStockObject(SYSTEM_FONT));
-    TEXTMETRICA metrics = {};
-    GetTextMetricsA(dc.get(), &metrics);
-    SelectObject(dc.get(), previous);
-    return client.bottom < 2 * metrics.tmHeight;
+    return client.bottom < 2 * LineHeight(field);
+}
+
+// As many lines as its box holds, counted as the box counts them when it refuses typing.
+bool ShowsAllText(HWND field) {
+    RECT format = {};
+    SendMessageA(field, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    const LRESULT visible = std::max<LONG>(1, (format.bottom - format.top) / LineHeight(field));
+    return SendMessageA(field, EM_GETLINECOUNT, 0, 0) <= visible;
+}
+
+int FieldNumber(const FormPanelState& state, HWND field) {
+    int k = GetDlgCtrlID(field);
+    return k >= 1 && k <= state.fieldCount ? k : 0;
+}
+
+void Repaint(HWND window) {
+    InvalidateRect(window, nullptr, TRUE);
+}
+
+void UpdateMark(FormPanelState& state, HWND field) {
+    int k = FieldNumber(state, field);
+    if (k == 0) {
+        return;
+    }
+    char less = ShowsAllText(field) ? 0 : 1;
+    if (state.showsLess[static_cast<size_t>(k - 1)] != less) {
+        state.showsLess[static_cast<size_t>(k - 1)] = less;
+        Repaint(field);
+    }
+}
+
+TTTOOLINFOA SignTool(const FormPanelState& state) {
+    TTTOOLINFOA tool = {};
+    tool.cbSize = TTTOOLINFOA_V1_SIZE; // the oldest common controls know this one
+    tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+    tool.hwnd = state.mainWindow;
+    tool.uId = 1;
+    tool.lpszText = const_cast<char*>(state.signText.c_str());
+    return tool;
+}
+
+void HideSign(FormPanelState& state) {
+    if (state.signedField == nullptr) {
+        return;
+    }
+    Repaint(state.signedField);
+    state.signedField = nullptr;
+    if (state.sign != nullptr) {
+        TTTOOLINFOA tool = SignTool(state);
+        SendMessageA(state.sign, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
+// No box to close while typing: a sound, the field tinted and a tip under it.
+void ShowSign(FormPanelState& state, HWND field, const std::string& text) {
+    MessageBeep(MB_OK);
+    HideSign(state);
+    state.signedField = field;
+    state.signText = text;
+    Repaint(field);
+    if (state.sign == nullptr) {
+        return;
+    }
+    TTTOOLINFOA tool = SignTool(state);
+    SendMessageA(state.sign, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
+    RECT box = {};
+    GetWindowRect(field, &box);
+    SendMessageA(state.sign, TTM_TRACKPOSITION, 0, MAKELPARAM(box.left, box.bottom + 2));
+    SendMessageA(state.sign, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+}
+
+// Characters as the operator counts them: a line break is one, a double-byte character one.
+std::vector<size_t> CharacterEnds(const std::string& text) {
+    std::vector<size_t> ends;
+    const char* start = text.c_str();
+    const char* at = start;
+    while (*at != '\0') {
+        const char* next = (at[0] == '\r' && at[1] == '\n') ? at + 2 : CharNextA(at);
+        if (next == at) {
+            break;
+        }
+        at = next;
+        ends.push_back(static_cast<size_t>(at - start));
+    }
+    return ends;
+}
+
+std::string ClipboardText(HWND field) {
+    std::string text;
+    if (!IsClipboardFormatAvailable(CF_TEXT) || !OpenClipboard(field)) {
+        return text;
+    }
+    HANDLE data = GetClipboardData(CF_TEXT);
+    const char* locked = data != nullptr ? static_cast<const char*>(GlobalLock(data)) : nullptr;
+    if (locked != nullptr) {
+        text = locked;
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+bool FitsWith(HWND field, const std::string& text) {
+    SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    return ShowsAllText(field);
+}
+
+// The box refuses a paste that does not fit as a whole; the operator gets what fits and is
+// told how much was left. False when the box may paste it itself.
+bool PasteWhatFits(HWND field) {
+    FormPanelState* state = StateOfPanel(GetParent(field));
+    const std::string pasted = ClipboardText(field);
+    if (state == nullptr || pasted.empty()) {
+        return false;
+    }
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageA(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    const std::string text = WindowTextOf(field);
+    if (start > end || end > text.size()) {
+        return false;
+    }
+    const std::string before = text.substr(0, start);
+    const std::string after = text.substr(end);
+    SendMessageA(field, WM_SETREDRAW, FALSE, 0);
+    const std::vector<size_t> ends = CharacterEnds(pasted);
+    size_t taken = 0; // characters of the paste that fit
+    if (FitsWith(field, before + pasted + after)) {
+        taken = ends.size();
+    } else {
+        size_t low = 0;
+        size_t high = ends.size(); // the whole does not fit
+        while (low + 1 < high) {
+            size_t middle = (low + high) / 2;
+            if (FitsWith(field, before + pasted.substr(0, ends[middle - 1]) + after)) {
+                low = middle;
+            } else {
+                high = middle;
+            }
+        }
+        taken = low;
+    }
+    const size_t bytes = taken == 0 ? 0 : ends[taken - 1];
+    SendMessageA(field, WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>((before + pasted.substr(0, bytes) + after).c_str()));
+    SendMessageA(field, WM_SETREDRAW, TRUE, 0);
+    SendMessageA(field, EM_SETSEL, start + bytes, start + bytes);
+    SendMessageA(field, EM_SCROLLCARET, 0, 0);
+    SendMessageA(field, EM_SETMODIFY, TRUE, 0);
+    Repaint(field);
+    if (taken < ends.size()) {
+        ShowSign(*state, field,
+                 "This field is full: " + std::to_string(ends.size() - taken) + " of the " +
+                     std::to_string(ends.size()) + " characters pasted were not taken.");
+    }
+    return true;
+}
+
+HBRUSH TintOf(FormPanelState& state, HWND field, HDC dc) {
+    int k = FieldNumber(state, field);
+    if (state.plain || k == 0) {
+        return nullptr;
+    }
+    const bool focused = GetFocus() == field;
+    const bool less =
+        state.showsLess[static_cast<size_t>(k - 1)] != 0 || state.signedField == field;
+    if (!focused && !less) {
+        return nullptr;
+    }
+    SetBkColor(dc, focused && less ? FOCUSED_SHOWS_LESS_TINT : less ? SHOWS_LESS_TINT : FOCUS_TINT);
+    return focused && less ? state.focusedShowsLessTint.get()
+           : less          ? state.showsLessTint.get()
+                           : state.focusTint.get();
 }
 
 bool OnFieldKey(HWND field, WPARAM key) {
@@ -112,9 +311,23 @@ void ScrollFieldIntoView(HWND field);
 LRESULT CALLBACK FieldProcedure(HWND field, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_KEYDOWN:
+        if (FormPanelState* state = StateOfPanel(GetParent(field))) {
+            HideSign(*state);
+        }
         if (OnFieldKey(field, wParam)) {
             return 0;
         }
+        break;
+    case WM_PASTE:
+        if (PasteWhatFits(field)) {
+            return 0;
+        }
+        break;
+    case WM_KILLFOCUS:
+        if (FormPanelState* state = StateOfPanel(GetParent(field))) {
+            HideSign(*state);
+        }
+        Repaint(field);
         break;
     case WM_CHAR:
         // A tab character only with Ctrl; a bare one has moved the focus.
@@ -125,6 +338,7 @@ LRESULT CALLBACK FieldProcedure(HWND field, UINT message, WPARAM wParam, LPARAM 
     case WM_SETFOCUS: {
         LRESULT result = CallWindowProcA(editProcedure, field, message, wParam, lParam);
         ScrollFieldIntoView(field);
+        Repaint(field);
         return result;
     }
     default:
@@ -133,13 +347,35 @@ LRESULT CALLBACK FieldProcedure(HWND field, UINT message, WPARAM wParam, LPARAM 
     return CallWindowProcA(editProcedure, field, message, wParam, lParam);
 }
 
+void OnFieldNotice(FormPanelState& state, HWND field, WORD notice) {
+    if (notice == EN_CHANGE) {
+        UpdateMark(state, field);
+    } else if (notice == EN_MAXTEXT) {
+        ShowSign(state, field, "This field is full: what does not fit its box is not taken.");
+    }
+}
+
 LRESULT CALLBACK PanelProcedure(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
-    // The wheel turned over a field reaches the panel; the form scrolls, not the field.
-    if (message == WM_MOUSEWHEEL || message == WM_MOUSEHWHEEL) {
-        FormPanelState* state = StateOfPanel(panel);
-        if (state != nullptr) {
-            return SendMessageA(state->mainWindow, message, wParam, lParam);
+    FormPanelState* state = StateOfPanel(panel);
+    if (state == nullptr) {
+        return CallWindowProcA(staticProcedure, panel, message, wParam, lParam);
+    }
+    switch (message) {
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+        // The wheel turned over a field reaches the panel; the form scrolls, not the field.
+        return SendMessageA(state->mainWindow, message, wParam, lParam);
+    case WM_CTLCOLOREDIT:
+        if (HBRUSH tint =
+                TintOf(*state, reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam))) {
+            return reinterpret_cast<LRESULT>(tint);
         }
+        break;
+    case WM_COMMAND:
+        OnFieldNotice(*state, reinterpret_cast<HWND>(lParam), HIWORD(wParam));
+        return 0;
+    default:
+        break;
     }
     return CallWindowProcA(staticProcedure, panel, message, wParam, lParam);
 }
@@ -175,6 +411,7 @@ Form& Form::operator=(Form&& other) noexcept {
         standIn_ = std::move(other.standIn_);
         statusFont_ = std::move(other.statusFont_);
         fieldFont_ = std::move(other.fieldFont_);
+        sign_ = std::move(other.sign_);
         mainWindow_ = other.mainWindow_;
         panelState_ = std::move(other.panelState_);
         if (panelState_ != nullptr) {
@@ -186,10 +423,15 @@ Form& Form::operator=(Form&& other) noexcept {
 }
 
 void Form::TakeDownWindows() {
-    // The boxes first: destroying the panel would take them along, and each has one owner.
+    // Destroying the panel takes its boxes along in one pass, twice as fast as one by one;
+    // their owners let go of them first, so nothing is destroyed twice.
+    for (OwnedWindow& field : fields_) {
+        field.Keep();
+    }
     fields_.clear();
     imagePanel_.Reset(nullptr);
     statusBox_.Reset(nullptr);
+    sign_.Reset(nullptr);
     // Nothing shows the stand-in or the picture any more.
     standIn_.Reset(nullptr);
     panelState_.reset();
@@ -226,7 +468,20 @@ void Form::Build(HWND mainWindow, const std::vector<FieldRect>& fields,
         editProcedure = original != nullptr ? original : editProcedure;
     }
     panelState_->fieldCount = fieldCount();
+    panelState_->showsLess.assign(fields_.size(), 0);
     panelState_->lastFocus = Field(1);
+    // Not owned by the main window, so that only this object destroys it. Without the
+    // common controls there is no tip; the sound and the tint still tell.
+    auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(mainWindow, GWLP_HINSTANCE));
+    sign_ = OwnWindow(CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TOOLTIPS_CLASSA, nullptr,
+                                      WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0, 0, nullptr,
+                                      nullptr, instance, nullptr));
+    if (!sign_.empty()) {
+        panelState_->sign = sign_.get();
+        TTTOOLINFOA tool = SignTool(*panelState_);
+        SendMessageA(sign_.get(), TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+        SendMessageA(sign_.get(), TTM_SETMAXTIPWIDTH, 0, 400);
+    }
     if (formImage_.bitmap.empty()) {
         ShowStandIn(fields);
     }
@@ -265,12 +520,12 @@ void Form::Layout() {
         return;
     }
     layingOut_ = true;
-    const SIZE size = Size();
     POINT at = ScrollPosition();
     // Twice: a scroll bar that appears narrows the client area, which may call for the other.
     for (int pass = 0; pass < 2; ++pass) {
         RECT client = {};
         GetClientRect(mainWindow_, &client);
+        const SIZE size = Extent(client);
         const int bars[] = {SB_HORZ, SB_VERT};
         const LONG views[] = {client.right, client.bottom};
         const LONG contents[] = {size.cx, size.cy};
@@ -298,11 +553,12 @@ void Form::Layout() {
 void Form::ScrollTo(int x, int y) {
     RECT client = {};
     GetClientRect(mainWindow_, &client);
-    const SIZE size = Size();
+    const SIZE size = Extent(client);
     x = ClampScroll(x, client.right, size.cx);
     y = ClampScroll(y, client.bottom, size.cy);
     POINT now = ScrollPosition();
     if (now.x != x || now.y != y) {
+        HideSign(*panelState_); // it would point at where the field was
         SetWindowPos(imagePanel_.get(), HWND_BOTTOM, -x, -y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
         // The status box sits over the form; moving the form under it leaves it to repaint.
         InvalidateRect(statusBox_.get(), nullptr, TRUE);
@@ -321,7 +577,7 @@ void Form::Scroll(int bar, int request) {
     GetScrollInfo(mainWindow_, bar, &info);
     RECT client = {};
     GetClientRect(mainWindow_, &client);
-    const SIZE size = Size();
+    const SIZE size = Extent(client);
     const int view = bar == SB_VERT ? client.bottom : client.right;
     const int content = bar == SB_VERT ? size.cy : size.cx;
     int position = info.nPos;
@@ -401,11 +657,21 @@ void Form::ShowArea(const RECT& area) {
     }
     RECT client = {};
     GetClientRect(mainWindow_, &client);
-    const SIZE size = Size();
+    const SIZE size = Extent(client);
+    // Above the status box's band, where a form taller than the window has room for it.
+    const int view = size.cy > Size().cy ? client.bottom - STATUS_ABOVE_BOTTOM : client.bottom;
     POINT at = ScrollPosition();
     int x = ScrollToShow(at.x, client.right, size.cx, area.left, area.right - area.left);
-    int y = ScrollToShow(at.y, client.bottom, size.cy, area.top, area.bottom - area.top);
+    int y = ScrollToShow(at.y, view, size.cy, area.top, area.bottom - area.top);
     ScrollTo(x, y);
+}
+
+SIZE Form::Extent(const RECT& client) const {
+    SIZE size = Size();
+    if (size.cy > client.bottom) {
+        size.cy += STATUS_ABOVE_BOTTOM;
+    }
+    return size;
 }
 
 // Without a picture the panel would keep its 1 x 1 pixels and hide every field,
@@ -452,6 +718,93 @@ void Form::SetFieldFont(HFONT font) {
         GetClientRect(field.get(), &client);
         InvalidateRect(field.get(), &client, TRUE);
     }
+    CheckAllFit(); // a larger font may leave text out of sight
+}
+
+// Texts set from the program send no change notice; their marks are set here.
+void Form::CheckAllFit() {
+    if (panelState_ == nullptr) {
+        return;
+    }
+    for (const OwnedWindow& field : fields_) {
+        UpdateMark(*panelState_, field.get());
+    }
+}
+
+std::vector<int> Form::FieldsShowingLess() const {
+    std::vector<int> fields;
+    for (int k = 1; k <= fieldCount(); ++k) {
+        if (!ShowsAllText(Field(k))) {
+            fields.push_back(k);
+        }
+    }
+    return fields;
+}
+
+std::string Form::ShowingLessText() const {
+    return ShowingLessSentence(FieldsShowingLess());
+}
+
+bool Form::FitsWindow() const {
+    RECT client = {};
+    GetClientRect(mainWindow_, &client);
+    const SIZE size = Size();
+    return size.cx <= client.right && size.cy <= client.bottom;
+}
+
+namespace {
+
+// A box draws itself into any context it is handed, wherever it is on screen or off it.
+void DrawInto(HDC target, HWND window, int x, int y) {
+    RECT client = {};
+    GetClientRect(window, &client);
+    int saved = SaveDC(target);
+    SetViewportOrgEx(target, x, y, nullptr);
+    IntersectClipRect(target, 0, 0, client.right, client.bottom);
+    SendMessageA(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(target),
+                 PRF_CLIENT | PRF_ERASEBKGND);
+    RestoreDC(target, saved);
+}
+
+} // namespace
+
+void Form::DrawWhole(HDC target) const {
+    const SIZE size = Size();
+    HBITMAP picture = formImage_.bitmap.empty() ? standIn_.get() : formImage_.bitmap.get();
+    if (picture != nullptr) {
+        auto source = OwnDc(CreateCompatibleDC(target));
+        Selection selected(source.get(), picture);
+        BitBlt(target, 0, 0, size.cx, size.cy, source.get(), 0, 0, SRCCOPY);
+    }
+    for (const OwnedWindow& field : fields_) {
+        POINT at = {0, 0};
+        MapWindowPoints(field.get(), imagePanel_.get(), &at, 1);
+        DrawInto(target, field.get(), at.x, at.y);
+    }
+    DrawInto(target, statusBox_.get(), size.cx - STATUS_LEFT_OF_RIGHT,
+             size.cy - STATUS_ABOVE_BOTTOM);
+}
+
+void Form::Repaint() const {
+    if (mainWindow_ != nullptr) {
+        RedrawWindow(mainWindow_, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    }
+}
+
+Form::PlainView::PlainView(const Form& form) : form_(form) {
+    if (form_.panelState_ != nullptr) {
+        HideSign(*form_.panelState_);
+        form_.panelState_->plain = true;
+        form_.Repaint();
+    }
+}
+
+Form::PlainView::~PlainView() {
+    if (form_.panelState_ != nullptr) {
+        form_.panelState_->plain = false;
+        form_.Repaint();
+    }
 }
 
 HWND Form::Field(int k) const {
@@ -476,6 +829,7 @@ void Form::SetFieldTexts(const std::vector<std::string>& texts) {
         const char* text = k < texts.size() ? texts[k].c_str() : nullptr;
         SendMessageA(fields_[k].get(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
     }
+    CheckAllFit();
 }
 
 void Form::SetStatusText(const std::string& text) {
@@ -488,6 +842,7 @@ void Form::Clear() {
         SendMessageA(field.get(), EM_SETMODIFY, FALSE, 0);
     }
     SetWindowTextA(statusBox_.get(), "");
+    CheckAllFit();
 }
 
 // An edit box sets its modified flag only when the user changes its text.

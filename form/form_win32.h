@@ -76,6 +76,30 @@ class Form {
     bool HoldsTyping() const;
     void MarkSaved();
 
+    // The fields (k from 1) whose text is longer than their box shows; they are marked on
+    // screen until it fits again.
+    std::vector<int> FieldsShowingLess() const;
+    std::string ShowingLessText() const; // a sentence naming them; empty for none
+
+    // True when the client area shows the whole form, so a copy of it holds all of it.
+    bool FitsWindow() const;
+    // Draws the whole form at its own pixels into `target`, a memory context of Size(): the
+    // picture, every field as the screen shows it and the status box at the bottom right.
+    void DrawWhole(HDC target) const;
+
+    // While one lives the fields show neither the focus tint nor the marks, and no sign is
+    // up: what a copy of the form must not hold. Repaints when it comes and when it goes.
+    class PlainView {
+      public:
+        explicit PlainView(const Form& form);
+        ~PlainView();
+        PlainView(const PlainView&) = delete;
+        PlainView& operator=(const PlainView&) = delete;
+
+      private:
+        const Form& form_;
+    };
+
     HWND ImagePanel() const { return imagePanel_.get(); }
     HWND StatusBox() const { return statusBox_.get(); }
     const FormImage& Picture() const { return formImage_; }
@@ -86,8 +110,13 @@ class Form {
   private:
     void TakeDownWindows();
     void ScrollTo(int x, int y);
+    // How far the view may go: the form, and below one taller than the window the status
+    // box's band, so that no field has to stay under the status box.
+    SIZE Extent(const RECT& client) const;
     void ShowStandIn(const std::vector<FieldRect>& fields);
     void ApplyStatusFont();
+    void CheckAllFit();
+    void Repaint() const;
 
     OwnedWindow imagePanel_{nullptr, DestroyWindow};
     std::vector<OwnedWindow> fields_; // destroyed before the panel they sit on
@@ -96,6 +125,7 @@ class Form {
     OwnedBitmap standIn_{nullptr, DeleteObject};
     OwnedFont statusFont_{nullptr, DeleteObject};
     OwnedFont fieldFont_{nullptr, DeleteObject};
+    OwnedWindow sign_{nullptr, DestroyWindow};   // the tip that says a field is full
     HWND mainWindow_ = nullptr;                  // not owned
     std::unique_ptr<FormPanelState> panelState_; // outlives the windows that read it
     bool layingOut_ = false; // a scroll bar that comes or goes sizes the client again

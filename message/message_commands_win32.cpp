@@ -311,6 +311,11 @@ void OpenReceivedTextCommand(HWND mainWindow) {
         return;
     }
     std::string problems = ReceivedTextProblems(received, formRead);
+    std::string hidden = appState.form.ShowingLessText();
+    if (!hidden.empty()) {
+        problems += hidden + " They are marked on the form; move the caret through such a field to "
+                             "read all of its text.\n\n";
+    }
     if (!problems.empty()) {
         problems += "Received file:\n" + fullPath;
         MessageBoxA(mainWindow, problems.c_str(), OPEN_CAPTION, MB_OK | MB_ICONWARNING);

@@ -1,5 +1,9 @@
 #include "output/capture_win32.h"
 
+#include <functional>
+
+#include "app/app_state_win32.h"
+
 namespace {
 
 // The caret blinks, so a copy would hold it or not by chance: it holds it never.
@@ -18,20 +22,15 @@ class CaretHidden {
     bool hidden_;
 };
 
-} // namespace
-
-void CaptureClientArea(HWND window, ClientCapture& capture) {
-    CaretHidden caret;
-    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+// The capture's bitmap, compatible with the window's screen, filled by `draw` through a
+// memory context; each failure is named by the call that failed.
+void CaptureInto(HWND window, ClientCapture& capture,
+                 const std::function<bool(HDC memory, HDC screen)>& draw) {
     auto screen = OwnWindowDc(window);
     if (screen.empty()) {
         capture.failure = CaptureFailure::NoWindowDc;
         return;
     }
-    RECT client = {};
-    GetClientRect(window, &client);
-    capture.width = client.right - client.left;
-    capture.height = client.bottom - client.top;
     if (capture.width <= 0 || capture.height <= 0) {
         capture.failure = CaptureFailure::NothingShown;
         return;
@@ -46,11 +45,42 @@ void CaptureClientArea(HWND window, ClientCapture& capture) {
         capture.failure = CaptureFailure::NoBitmap;
         return;
     }
-    // The child controls are drawn over the main window's pixels, so they are copied too.
     Selection selected(memory.get(), capture.bitmap.get());
-    if (!BitBlt(memory.get(), 0, 0, capture.width, capture.height, screen.get(), 0, 0, SRCCOPY)) {
+    if (!draw(memory.get(), screen.get())) {
         capture.failure = CaptureFailure::CopyFailed;
     }
+}
+
+} // namespace
+
+void CaptureClientArea(HWND window, ClientCapture& capture) {
+    CaretHidden caret;
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RECT client = {};
+    GetClientRect(window, &client);
+    capture.width = client.right - client.left;
+    capture.height = client.bottom - client.top;
+    // The child controls are drawn over the main window's pixels, so they are copied too.
+    CaptureInto(window, capture, [&capture](HDC memory, HDC screen) {
+        return BitBlt(memory, 0, 0, capture.width, capture.height, screen, 0, 0, SRCCOPY) != FALSE;
+    });
+}
+
+void CaptureForm(HWND window, ClientCapture& capture) {
+    const Form& form = appState.form;
+    Form::PlainView plain(form);
+    if (form.FitsWindow()) {
+        CaptureClientArea(window, capture);
+        return;
+    }
+    // Larger than the window: the screen holds only part of it, so it is drawn whole.
+    const SIZE size = form.Size();
+    capture.width = size.cx;
+    capture.height = size.cy;
+    CaptureInto(window, capture, [&form](HDC memory, HDC) {
+        form.DrawWhole(memory);
+        return true;
+    });
 }
 
 const char* FailedCaptureCall(CaptureFailure failure) {
@@ -85,4 +115,16 @@ std::string CaptureFailureText(CaptureFailure failure) {
         break;
     }
     return std::string();
+}
+
+bool MayLeaveHiddenText(HWND window, const char* caption, const char* question) {
+    const std::string hidden = appState.form.ShowingLessText();
+    if (hidden.empty()) {
+        return true;
+    }
+    const std::string text = hidden +
+                             " The picture holds only what the boxes show; the rest of their "
+                             "text is not in it.\n\n" +
+                             question;
+    return MessageBoxA(window, text.c_str(), caption, MB_YESNO | MB_ICONWARNING) == IDYES;
 }

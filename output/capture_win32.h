@@ -1,5 +1,5 @@
-// What the main window's client area shows now, copied into a bitmap: the one
-// capture behind both the GIF snapshot and the printout.
+// The form as the operator sees it, copied into a bitmap: the one capture behind both the
+// GIF snapshot and the printout.
 #pragma once
 
 #include <windows.h>
@@ -27,8 +27,16 @@ struct ClientCapture {
 // Paints what is pending first, so the copy shows what the operator sees.
 void CaptureClientArea(HWND window, ClientCapture& capture);
 
+// The whole form on `window`: the client area as shown when the form fits it, otherwise
+// the form at its own pixels with every field drawn on it. Never a focus tint or a mark.
+void CaptureForm(HWND window, ClientCapture& capture);
+
 // The platform call that failed, as the platform names it; null when no call failed.
 const char* FailedCaptureCall(CaptureFailure failure);
 
 // A sentence for the operator about a failed capture; empty for none.
 std::string CaptureFailureText(CaptureFailure failure);
+
+// Before a copy is written: the picture holds only what the boxes show, so the operator is
+// told which fields hold more and asked `question` ("Save the form anyway?"). True to go on.
+bool MayLeaveHiddenText(HWND window, const char* caption, const char* question);

@@ -95,7 +95,7 @@ bool ReadPixels(HDC screen, HBITMAP bitmap, Capture& capture) {
 // Before any dialog opens, so the dialog is never part of the picture.
 bool CopyClientArea(HWND window, Capture& capture) {
     ClientCapture copy;
-    CaptureClientArea(window, copy);
+    CaptureForm(window, copy);
     if (copy.failure != CaptureFailure::None) {
         return Fail(capture, CaptureFailureText(copy.failure));
     }
@@ -153,6 +153,9 @@ size_t PrintPixelBytesHeld() {
 }
 
 int PrintFormCommand(HWND window) {
+    if (!MayLeaveHiddenText(window, PRINT_CAPTION, "Print the form anyway?")) {
+        return 0;
+    }
     Capture capture;
     if (!CopyClientArea(window, capture)) {
         ShowNotPrinted(window, capture.failure);

@@ -95,7 +95,7 @@ bool CopyClientArea(HWND window, const std::wstring& target, GdiplusBitmap& pict
 } // namespace
 
 gp::Status CaptureForGif(HWND window, ClientCapture& copy, GdiplusBitmap& picture) {
-    CaptureClientArea(window, copy);
+    CaptureForm(window, copy);
     if (copy.failure != CaptureFailure::None) {
         return gp::GenericError;
     }
@@ -224,6 +224,9 @@ void WriteGif(HWND window, const std::wstring& target, GdiplusBitmap& picture,
 } // namespace
 
 void SaveFormImageCommand(HWND window) {
+    if (!MayLeaveHiddenText(window, SAVE_CAPTION, "Save the form anyway?")) {
+        return;
+    }
     if (!FileDialogCanOpenIn(window, SAVE_CAPTION, appState.workspace.CompletedFolder)) {
         return;
     }

@@ -263,6 +263,7 @@ def two_stations(run, exe, samples=None, workspaces=None, own_copies=False):
     window = b.dialog(DEFINITIONS_TITLE)
     b.shot("confirm-definitions")
     b.confirm(window)
+    b.click_field(12)  # the focused field is tinted: the same one on both stations
     screen_b = desktop.wait_stable()
     b.shot("received")
     for k, image in fields_a.items():
@@ -320,22 +321,7 @@ def gif_and_print(run, exe, samples):
         else:
             check(count == 0, "field %d is empty on screen but not in the GIF" % k)
 
-    output = os.environ.get("PALLIMOR_PRINT_OUTPUT")
-    check(output, "no printer in this session: %s"
-          % os.environ.get("PALLIMOR_PRINT_SETUP_ERROR", "scripts/print-session.sh is missing"))
-    printed = output[2:].replace("\\", "/") if output[1] == ":" else output
-    if os.path.exists(printed):
-        os.remove(printed)
-    s.menu("File", "Print message form")
-    window = s.dialog("Print")
-    s.shot("print-dialog")
-    s.confirm(window)
-    wait_for_file(printed, 30)
-    page_png = os.path.join(run.scratch, "page.png")
-    subprocess.run(["gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r100",
-                    "-o", page_png, printed], check=True, capture_output=True)
-    page = Image.open(page_png).convert("RGB")
-    run.shots.append(("printed-page", page))
+    page = print_page(run, s)
     # The client area (as large as the GIF) fills the page's width from its top-left corner;
     # bring the form on it back to screen size.
     scale = page.width / gif.width
@@ -356,6 +342,189 @@ def gif_and_print(run, exe, samples):
 
 def shifted(box, origin):
     return (box[0] - origin[0], box[1] - origin[1], box[2] - origin[0], box[3] - origin[1])
+
+
+def print_page(run, station, keyboard=False):
+    """Prints the form on the session's file printer and gives the page at 100 dpi."""
+    output = os.environ.get("PALLIMOR_PRINT_OUTPUT")
+    check(output, "no printer in this session: %s"
+          % os.environ.get("PALLIMOR_PRINT_SETUP_ERROR", "scripts/print-session.sh is missing"))
+    printed = output[2:].replace("\\", "/") if output[1] == ":" else output
+    if os.path.exists(printed):
+        os.remove(printed)
+    if keyboard:
+        station.focus()
+        desktop.key("ctrl+p")
+    else:
+        station.menu("File", "Print message form")
+    window = station.dialog("Print")
+    station.shot("print-dialog")
+    station.confirm(window)
+    wait_for_file(printed, 30)
+    page_png = os.path.join(run.scratch, "page.png")
+    subprocess.run(["gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r100",
+                    "-o", page_png, printed], check=True, capture_output=True)
+    page = Image.open(page_png).convert("RGB")
+    run.shots.append(("printed-page", page))
+    return page
+
+
+# A form taller and wider than the window: both scroll bars, and a band at the client's bottom
+# that the status box keeps for itself.
+SCROLL_BAR = 17  # Wine's default theme
+STATUS_BAND = 20
+
+
+def form_view(station):
+    """The screen box (left, top, right, bottom) in which a form larger than the window shows:
+    the client area inside the frame, less the scroll bars and the status box's band."""
+    x, y, w, h = desktop.geometry(station.window)
+    border = station.origin[0] - x  # the frame is as wide on every side but the caption's
+    return (station.origin[0], station.origin[1], x + w - border - SCROLL_BAR,
+            y + h - border - SCROLL_BAR - STATUS_BAND)
+
+
+def wait_for_part(station, part, fields, what):
+    """The screen once it shows `part`, the top-left corner of a form's picture, unscrolled."""
+    def shown(screen):
+        return desktop.mismatch_outside(screen, station.origin, part, fields) < 0.01
+    desktop.wait_for(lambda: shown(desktop.grab()), 15, what)
+    # The picture shows before the scroll bars: the window lays out again once they come.
+    screen = desktop.wait_stable()
+    check(shown(screen), "%s: gone again once the window settled" % what)
+    return screen
+
+
+def find_scrolled_form(screen, view, picture, fields, anchor, what):
+    """Where the top-left corner of a scrolled form stands on screen (outside the view, above
+    and left of it), found by the part `anchor` of its picture, which must be in view."""
+    left, top, right, bottom = anchor
+    inside = [(fx - left, fy - top, fw, fh) for fx, fy, fw, fh in fields]
+    found = desktop.find_picture(screen, picture.crop(anchor), view, inside)
+    check(found, "%s: the part %s of the picture is not on screen" % (what, anchor))
+    return found[0] - left, found[1] - top
+
+
+def fields_in_view(origin, fields, view):
+    """The fields whose beginning (where text starts) is in view, each with the screen box
+    of its part in view."""
+    shown = {}
+    for k, (fx, fy, fw, fh) in enumerate(fields, 1):
+        left, top = origin[0] + fx, origin[1] + fy
+        if (view[0] <= left and left + min(fw, 60) <= view[2] and view[1] <= top
+                and top + min(fh, 19) <= view[3]):
+            shown[k] = (left, top, min(left + fw, view[2]), min(top + fh, view[3]))
+    return shown
+
+
+def fields_without_ink(image, fields, inset=0):
+    """Numbers of the fields whose box in a whole-form picture holds no text."""
+    return [k for k, (fx, fy, fw, fh) in enumerate(fields, 1)
+            if desktop.ink(image.crop((fx + inset, fy + inset, fx + fw - inset,
+                                       fy + fh - inset)))[0] < 10]
+
+
+def keyboard_big_form(run, exe, samples):
+    """The tall sample form filled in by the keyboard alone, sent, received, scrolled, saved as
+    a picture and printed whole."""
+    workspaces = []
+    for name in ("A", "B"):
+        workspaces.append(os.path.join(run.scratch, name))
+        copy_samples(samples, workspaces[-1])
+    a = run.station("A", exe, workspaces[0])
+    a.start()
+    a.focus()
+    desktop.key("ctrl+t")
+    a.answer_file_dialog(DEFINITIONS_TITLE, "Situation_report.defs", shot="choose-template")
+    picture, fields = a.form(a.path("Templates", "Situation_report.defs"))
+    view = form_view(a)
+    width, height = view[2] - view[0], view[3] - view[1]
+    check(width < picture.width and height < picture.height,
+          "the window %s is not smaller than the form %s" % ((width, height), picture.size))
+    top_left = picture.crop((0, 0, width, height))
+    screen = wait_for_part(a, top_left, fields, "the top-left part of the Situation report")
+    a.shot("situation-report")
+    # Where the picture would go on, the vertical scroll bar stands. Its light grey is close
+    # to the picture's light blue: a fine tolerance tells them apart.
+    bar = (view[2], view[1], view[2] + SCROLL_BAR, view[3])
+    under = picture.crop((bar[0] - a.origin[0], 0, bar[2] - a.origin[0], height))
+    differing = desktop.differing_pixels(screen.crop(bar), under, 20) / (SCROLL_BAR * height)
+    check(differing > 0.5, "no vertical scroll bar at the client's right edge (%.0f%% differs "
+          "from the picture)" % (100 * differing))
+
+    # The first field has the focus; Tab walks the rest, scrolling each into view.
+    texts = ["F%d text" % k for k in range(1, len(fields) + 1)]
+    for k, text in enumerate(texts):
+        if k:
+            desktop.key("Tab")
+        desktop.type_text(text)
+    screen = desktop.wait_stable()
+    a.shot("typed-all")
+    last = fields[-1]
+    right, bottom = last[0] + last[2], last[1] + last[3]
+    anchor = (max(0, right - width * 3 // 5), max(0, bottom - height // 2), right, bottom)
+    origin = find_scrolled_form(screen, view, picture, fields, anchor, "after the last Tab")
+    shown = fields_in_view(origin, fields, view)
+    check(len(fields) in shown, "the last field is not in view: the form's corner is at %s"
+          % (origin,))
+    empty = [k for k, box in shown.items() if not desktop.shows_text(screen.crop(box))]
+    check(not empty, "fields %s in view after the last Tab show no text" % empty)
+
+    a.focus()
+    desktop.key("ctrl+s")
+    a.answer_file_dialog(SAVE_TEXT_TITLE, "sitrep1", shot="save-text")
+    sent = wait_for_file(a.path("Outgoing", "sitrep1.plr"))
+    check(sent == message_bytes("Situation_report.defs", texts),
+          "Outgoing\\sitrep1.plr does not hold the texts in order: %r" % sent)
+    close_cleanly(a)
+
+    b = run.station("B", exe, workspaces[1])
+    shutil.copy(a.path("Outgoing", "sitrep1.plr"), b.path("Incoming", "sitrep1.plr"))
+    b.start()
+    b.focus()
+    desktop.key("ctrl+o")
+    b.answer_file_dialog(RECEIVED_TITLE, "sitrep1.plr", shot="choose-received")
+    window = b.dialog(DEFINITIONS_TITLE)
+    b.shot("confirm-definitions")
+    b.confirm(window)
+    wait_for_part(b, top_left, fields, "the received Situation report")
+    b.shot("received")
+    b.focus()
+    desktop.key("ctrl+Next")
+    screen = desktop.wait_stable()
+    b.shot("page-down")
+    # What lay below the first page is in view now.
+    anchor = (0, height, width - 4, height + height // 3)
+    origin = find_scrolled_form(screen, view, picture, fields, anchor, "after Ctrl+Page Down")
+    shown = fields_in_view(origin, fields, view)
+    lower = [k for k in shown if fields[k - 1][1] >= height]
+    check(lower, "no field below the first page is in view after Ctrl+Page Down")
+    empty = [k for k in lower if not desktop.shows_text(screen.crop(shown[k]))]
+    check(not empty, "fields %s show no received text after Ctrl+Page Down" % empty)
+
+    b.focus()
+    desktop.key("ctrl+g")
+    b.answer_file_dialog("Save As", "sitrep1", shot="save-gif")
+    gif_path = b.path("Completed messages", "sitrep1.gif")
+    wait_for_file(gif_path)
+    gif = Image.open(gif_path).convert("RGB")
+    run.shots.append(("gif", gif))
+    check(gif.size == picture.size, "the GIF is %s, the whole form %s" % (gif.size, picture.size))
+    missing = fields_without_ink(gif, fields)
+    check(not missing, "fields %s show no text in the GIF" % missing)
+
+    page = print_page(run, b, keyboard=True)
+    # The picture's pale background counts too: the box is the form's, not only its lines'.
+    inked = page.convert("L").point(lambda v: 255 if v < 245 else 0).getbbox()
+    check(inked is not None, "the printed page is blank")
+    printed = page.crop(inked)
+    ratio = (printed.width / printed.height) / (picture.width / picture.height)
+    check(abs(ratio - 1) < 0.03, "the printed form is %s, the picture %s: not the whole form"
+          % (printed.size, picture.size))
+    # Inset: resampling blurs the picture's own frame lines into the field's edges.
+    missing = fields_without_ink(printed.resize(picture.size), fields, inset=2)
+    check(not missing, "fields %s show no text on the printout" % missing)
+    close_cleanly(b)
 
 
 def failures_seen(run, exe, samples):
@@ -536,6 +705,7 @@ SCENARIOS = {
     "template_switching": template_switching,
     "two_stations": two_stations,
     "gif_and_print": gif_and_print,
+    "keyboard_big_form": keyboard_big_form,
     "failures_seen": failures_seen,
     "package": package,
     "launcher": launcher,

@@ -105,9 +105,10 @@ void CheckRoundTrip(const std::string& raw) {
         piece.swap(kept);
     }
     name = pieces[0].empty() ? std::string("Default.defs") : pieces[0];
-    // A name that starts as a byte-order mark does would lose it on reading; no
-    // definitions file of a station is called that.
-    if (name.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    // A name that starts as a byte-order mark does would lose it on reading, or make the
+    // file read as UTF-16; no definitions file of a station is called that.
+    if (name.compare(0, 3, "\xEF\xBB\xBF") == 0 || name.compare(0, 2, "\xFF\xFE") == 0 ||
+        name.compare(0, 2, "\xFE\xFF") == 0) {
         name = "x" + name;
     }
     texts.assign(pieces.begin() + 1, pieces.end());
@@ -132,11 +133,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::size_t smallLimit = size == 0 ? 0 : data[0] % (size + 1);
 
     WriteScratch(raw);
-    MessageText fromFile = ReadMessageText(ScratchPath());
-    FUZZ_CHECK(fromFile.opened, "an existing file is opened");
     ReferenceText full = ReferenceRead(raw, TEXT_READ_LIMIT);
-    FUZZ_CHECK(fromFile.cut == full.cut, "cut flag from the file");
-    CheckParse(full.text, fromFile);
+    std::u16string units;
+    if (Utf16FromBytes(raw, units)) {
+        // Read as UTF-16, here through a converter that knows ASCII alone.
+        std::string ascii;
+        bool fits = true;
+        for (char16_t unit : units) {
+            fits = fits && unit < 0x80;
+            ascii.push_back(static_cast<char>(unit));
+        }
+        MessageText fromFile =
+            ReadMessageText(ScratchPath(), [](const std::u16string& in, std::string& out) {
+                out.clear();
+                for (char16_t unit : in) {
+                    if (unit >= 0x80) {
+                        return false;
+                    }
+                    out.push_back(static_cast<char>(unit));
+                }
+                return true;
+            });
+        FUZZ_CHECK(fromFile.opened && fromFile.utf16, "a UTF-16 file is read as UTF-16");
+        FUZZ_CHECK(fromFile.utf16Unfit == !fits, "refused exactly when a character does not fit");
+        if (fits) {
+            CheckParse(ReferenceRead(ascii, TEXT_READ_LIMIT).text, fromFile);
+        }
+    } else {
+        MessageText fromFile = ReadMessageText(ScratchPath());
+        FUZZ_CHECK(fromFile.opened, "an existing file is opened");
+        FUZZ_CHECK(fromFile.cut == full.cut, "cut flag from the file");
+        CheckParse(full.text, fromFile);
+    }
 
     ReferenceText small = ReferenceRead(raw, smallLimit);
     CheckParse(small.text, ParseMessageText(TranslateTextModeBytes(raw, smallLimit).text));

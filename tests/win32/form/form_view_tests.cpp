@@ -20,29 +20,6 @@
 
 namespace {
 
-// A plain 24-bit BMP file of one colour.
-std::string BmpBytes(int width, int height) {
-    int rowBytes = (width * 3 + 3) & ~3;
-    int imageBytes = rowBytes * height;
-    BITMAPFILEHEADER file = {};
-    BITMAPINFOHEADER info = {};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof info;
-    file.bfSize = file.bfOffBits + imageBytes;
-    info.biSize = sizeof info;
-    info.biWidth = width;
-    info.biHeight = height;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
-    bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
-    std::string row(static_cast<size_t>(rowBytes), '\x80');
-    for (int y = 0; y < height; ++y) {
-        bytes += row;
-    }
-    return bytes;
-}
-
 // Definitions text for `count` fields 20 px apart on `picture`.
 std::string DefinitionsFor(const std::string& picture, int count) {
     std::string text = picture + ",\r\n";
@@ -50,11 +27,6 @@ std::string DefinitionsFor(const std::string& picture, int count) {
         text += "10," + std::to_string(10 + 22 * i) + ",200,18,\r\n";
     }
     return text + "0,0,0,0\r\n";
-}
-
-void OpenTemplate(const std::string& path) {
-    DialogDriver driver([path] { AnswerFileDialog("SELECT MESSAGE FORMS DEFINITION FILE", path); });
-    RunCommand(CMD_OPEN_TEMPLATE);
 }
 
 class FormViewTest : public ProgramTest {

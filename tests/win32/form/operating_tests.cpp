@@ -16,44 +16,14 @@ namespace {
 constexpr int BIG_WIDTH = 1400;
 constexpr int BIG_HEIGHT = 2000;
 
-// A plain 24-bit picture of the size asked, light grey.
-std::string BmpOf(int width, int height) {
-    auto le32 = [](uint32_t v) {
-        return std::string{static_cast<char>(v), static_cast<char>(v >> 8),
-                           static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
-    };
-    const uint32_t row = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
-    const uint32_t pixels = row * static_cast<uint32_t>(height);
-    std::string bmp = "BM" + le32(54 + pixels) + le32(0) + le32(54);
-    bmp += le32(40) + le32(width) + le32(height) + std::string("\x01\x00\x18\x00", 4) + le32(0) +
-           le32(pixels) + le32(2835) + le32(2835) + le32(0) + le32(0);
-    return bmp + std::string(pixels, '\xE0');
-}
-
-struct Box {
-    int x, y, width, height;
-};
-
 // Scattered over the whole big form, in an order that jumps about.
-const std::vector<Box> BIG_FIELDS = {
+const std::vector<FieldBox> BIG_FIELDS = {
     {20, 20, 300, 20},     {1000, 300, 300, 20},  {20, 1900, 300, 80},
     {1100, 1960, 280, 18}, {600, 1000, 200, 200}, {30, 60, 200, 20},
 };
 
-std::string DefinitionsOf(const std::string& picture, const std::vector<Box>& boxes) {
-    std::string text = picture + ",\r\n";
-    for (const Box& b : boxes) {
-        text += std::to_string(b.x) + "," + std::to_string(b.y) + "," + std::to_string(b.width) +
-                "," + std::to_string(b.height) + ",\r\n";
-    }
-    return text + "0,0,0,0\r\n";
-}
-
 void OpenForm(const std::string& definitions) {
-    DialogDriver driver(
-        [definitions] { AnswerFileDialog("SELECT MESSAGE FORMS DEFINITION FILE", definitions); });
-    RunCommand(CMD_OPEN_TEMPLATE);
-    driver.Join();
+    OpenTemplate(definitions);
     PumpMessages(50);
 }
 
@@ -115,8 +85,8 @@ class OperatingTest : public ProgramTest {
         ProgramTest::SetUp();
         SetForegroundWindow(appState.mainWindow);
         PumpMessages(50);
-        ASSERT_TRUE(
-            WriteFileBytes(workspace.File("Templates\\big.bmp"), BmpOf(BIG_WIDTH, BIG_HEIGHT)));
+        ASSERT_TRUE(WriteFileBytes(workspace.File("Templates\\big.bmp"),
+                                   BmpBytes(BIG_WIDTH, BIG_HEIGHT, 0xE0)));
         big = workspace.File("Templates\\big.defs");
         ASSERT_TRUE(WriteFileBytes(big, DefinitionsOf("big.bmp", BIG_FIELDS)));
     }

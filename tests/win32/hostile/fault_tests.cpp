@@ -247,7 +247,7 @@ TEST_F(FaultTest, FullDiskWhileSavingAGifKeepsTheEarlierFile) {
     ASSERT_TRUE(WriteFileBytes(completed + "\\form.gif", earlier));
     ASSERT_TRUE(FillDisk(completed + "\\filler"));
 
-    FillFields("text that makes the picture larger than nothing");
+    FillFields("some text"); // short enough for every box: nothing to ask about
     auto replace = SaveAnswer(GIF_DIALOG, completed + "\\form.gif");
     std::vector<std::string> shown = RunCommandAnswering(CMD_SAVE_FORM_IMAGE, replace, {"Failed"});
 

@@ -122,11 +122,6 @@ void Fill(const std::vector<std::string>& texts) {
     }
 }
 
-void OpenTemplate(const std::string& path) {
-    DialogDriver driver([path] { AnswerFileDialog(DEFINITIONS_TITLE, path); });
-    RunCommand(CMD_OPEN_TEMPLATE);
-}
-
 // Keeps a file open with no sharing, as a program still busy with it would.
 struct LockedFile {
     explicit LockedFile(const std::string& path)
@@ -358,16 +353,28 @@ TEST_F(MessageCommandsTest, ReceivedTemplateNameIsReducedToItsBareName) {
 }
 
 TEST_F(MessageCommandsTest, TextsAreFittedToTheFields) {
+    const std::string LONG_TEXT(300, 'w'); // one line of 389 pixels holds far less
     struct Case {
         const char* file;
         std::string content;
         std::vector<std::string> shown;
         const char* told; // empty: no message
     } cases[] = {
-        {"few.txt", "Short_note.defs`one`two`", {"one", "two", ""}, "holds 2 texts"},
-        {"many.txt", "Short_note.defs`1`2`3`4`5`", {"1", "2", "3"}, "holds 5 texts"},
-        {"none.txt", "Short_note.defs`", {"", "", ""}, "holds 0 texts"},
+        {"few.txt",
+         "Short_note.defs`one`two`",
+         {"one", "two", ""},
+         "holds 2 texts, but the form has 3 fields"},
+        {"many.txt",
+         "Short_note.defs`1`2`3`4`5`",
+         {"1", "2", "3"},
+         "holds 5 texts, but the form has 3 fields"},
+        {"none.txt", "Short_note.defs`", {"", "", ""}, "holds 0 texts, but the form has 3 fields"},
         {"all.txt", "Short_note.defs`1`2`3`", {"1", "2", "3"}, ""},
+        // Every text arrives whole, and the one its box cannot show is named.
+        {"long.txt",
+         "Short_note.defs`1`" + LONG_TEXT + "`3`",
+         {"1", LONG_TEXT, "3"},
+         "Field 2 holds more text than its box shows"},
     };
     StartProgram();
     for (const Case& c : cases) {
@@ -383,8 +390,7 @@ TEST_F(MessageCommandsTest, TextsAreFittedToTheFields) {
             EXPECT_TRUE(seen.messages.empty()) << seen.message;
         } else {
             ASSERT_EQ(seen.messages.size(), 1u) << c.file;
-            EXPECT_TRUE(Contains(seen.message, std::string(c.told) + ", but the form has 3 fields"))
-                << seen.message;
+            EXPECT_TRUE(Contains(seen.message, c.told)) << seen.message;
         }
     }
 }
@@ -480,8 +486,8 @@ TEST_F(MessageCommandsTest, UnicodeReceivedFilesAreReadAsSent) {
         const char* told; // empty: no message
     } cases[] = {
         {"little.txt",
-         Utf16File(u"Short_note.defs`one`two\r\nlines`three`", false),
-         {"one", "two\r\nlines", "three"},
+         Utf16File(u"Short_note.defs`one`two`three\r\nlines`", false),
+         {"one", "two", "three\r\nlines"},
          ""},
         {"big.txt", Utf16File(u"Short_note.defs`caf\u00E9`2`3`", true), {"caf\xE9", "2", "3"}, ""},
         {"utf8.txt",

@@ -74,6 +74,12 @@ struct Placement {
     }
 };
 
+// What the printout must show: the screen without the focus tint.
+Picture PlainCopy() {
+    Form::PlainView plain(appState.form);
+    return CopyClientArea(appState.mainWindow);
+}
+
 // Lets the main window grow past the screen, as on a larger screen than the test's.
 WNDPROC mainWindowProc = nullptr;
 
@@ -166,7 +172,7 @@ TEST_F(PrintTest, PageShowsTheFormAtTopLeftFittedToThePrintableWidth) {
     SetWindowTextA(appState.form.Field(7), typed);
     SetWindowTextA(appState.form.Field(8), "Twelve cots\r\nand a generator");
     PumpMessages(100);
-    Picture capture = CopyClientArea(appState.mainWindow);
+    Picture capture = PlainCopy();
     ASSERT_GT(capture.width, capture.height) << "the default window is wide for its height";
 
     ASSERT_EQ(PrintConfirmed(), 1);
@@ -228,7 +234,7 @@ TEST_F(PrintTest, CaptureLargerThanTheScreenPrintsAndKeepsNothing) {
     RECT client = {};
     GetClientRect(appState.mainWindow, &client);
     ASSERT_GT(static_cast<size_t>(client.right) * client.bottom, 1920u * 1080u);
-    Picture capture = CopyClientArea(appState.mainWindow);
+    Picture capture = PlainCopy();
 
     ASSERT_EQ(PrintConfirmed(), 1);
     EXPECT_EQ(PrintPixelBytesHeld(), 0u) << "the pixels outlived the print";

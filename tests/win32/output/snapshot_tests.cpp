@@ -60,9 +60,14 @@ TEST_F(SnapshotTest, GifHoldsTheClientAreaAsShownWithTypedTexts) {
     SaveAs("form1");
 
     Picture gif = DecodePicture(completed + "\\form1.gif");
-    HideCaret(nullptr); // the GIF holds no caret, whatever its blink
-    Picture screen = CopyClientArea(appState.mainWindow);
-    ShowCaret(nullptr);
+    Picture screen;
+    {
+        // The GIF holds no caret, whatever its blink, and no focus tint.
+        Form::PlainView plain(appState.form);
+        HideCaret(nullptr);
+        screen = CopyClientArea(appState.mainWindow);
+        ShowCaret(nullptr);
+    }
     RECT client = {};
     GetClientRect(appState.mainWindow, &client);
     ASSERT_EQ(gif.width, client.right);

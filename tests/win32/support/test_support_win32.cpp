@@ -9,6 +9,7 @@
 #include "app/app_state_win32.h"
 #include "app/main_window_win32.h"
 #include "platform/text_win32.h"
+#include "resources/resource_ids.h"
 #include "version.h"
 
 std::string SourcePath(const std::string& relative) {
@@ -539,4 +540,41 @@ HWND WaitForWindowOwnedBy(HWND owner, const char* title, int timeoutMs) {
         Sleep(20);
     }
     return nullptr;
+}
+
+void OpenTemplate(const std::string& definitions) {
+    DialogDriver driver(
+        [definitions] { AnswerFileDialog("SELECT MESSAGE FORMS DEFINITION FILE", definitions); });
+    RunCommand(CMD_OPEN_TEMPLATE);
+}
+
+std::string BmpBytes(int width, int height, unsigned char shade) {
+    int rowBytes = (width * 3 + 3) & ~3;
+    int imageBytes = rowBytes * height;
+    BITMAPFILEHEADER file = {};
+    BITMAPINFOHEADER info = {};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info;
+    file.bfSize = file.bfOffBits + imageBytes;
+    info.biSize = sizeof info;
+    info.biWidth = width;
+    info.biHeight = height;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
+    bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
+    std::string row(static_cast<size_t>(rowBytes), static_cast<char>(shade));
+    for (int y = 0; y < height; ++y) {
+        bytes += row;
+    }
+    return bytes;
+}
+
+std::string DefinitionsOf(const std::string& picture, const std::vector<FieldBox>& boxes) {
+    std::string text = picture + ",\r\n";
+    for (const FieldBox& b : boxes) {
+        text += std::to_string(b.x) + "," + std::to_string(b.y) + "," + std::to_string(b.width) +
+                "," + std::to_string(b.height) + ",\r\n";
+    }
+    return text + "0,0,0,0\r\n";
 }

@@ -76,6 +76,15 @@ std::string AnswerMessageBox(const std::string& title, int timeoutMs = 15000);
 
 // Sends a menu command to the main window (as a menu click does).
 void RunCommand(int command);
+// "Open message form template" with `definitions` typed into its dialog.
+void OpenTemplate(const std::string& definitions);
+
+// A plain 24-bit BMP file of one grey, and a definitions text of fields on a picture.
+std::string BmpBytes(int width, int height, unsigned char shade = 0x80);
+struct FieldBox {
+    int x, y, width, height;
+};
+std::string DefinitionsOf(const std::string& picture, const std::vector<FieldBox>& boxes);
 
 // Waits for a Yes/No box of this process (whatever its caption), presses `button`
 // (IDYES or IDNO) and returns its caption and text.
