@@ -454,23 +454,30 @@ already exist are left as they are):</p>
 <h2>Menu commands</h2>
 <h3>File</h3>
 <dl>
-<dt class="menu">Open message form template</dt>
+<dt class="menu">Open message form template (Ctrl+T)</dt>
 <dd>Pick a definitions file (the dialog opens in <em>Templates</em>). The form is replaced by
-the new one, with empty fields.</dd>
+the new one, with empty fields. If you have typed text that is not saved, Pallimor asks
+first.</dd>
 <dt class="menu">Clear message form</dt>
 <dd>Empties every field, and the file name box at the bottom right.</dd>
-<dt class="menu">Open received text file</dt>
-<dd>Opens a message file from another station and puts its text onto the form. See
+<dt class="menu">Open received text file (Ctrl+O)</dt>
+<dd>Opens a message file from another station and puts its text onto the form. The dialog
+lists message files (<code>.plr</code> and <code>.txt</code>) first. See
 <a href="#receive">Receiving a message</a>.</dd>
-<dt class="menu">Save message text to send</dt>
+<dt class="menu">Save message text to send (Ctrl+S)</dt>
 <dd>Saves the text of every field in a message file (extension <code>.plr</code>), proposed in
-<em>Outgoing</em>. An existing file of the same name is replaced without a question.</dd>
-<dt class="menu">Save entire message form</dt>
-<dd>Saves a picture (GIF) of the filled-in form as it is on the screen, proposed in
-<em>Completed messages</em>. <code>.gif</code> is added to the name.</dd>
-<dt class="menu">Print message form</dt>
-<dd>Prints the form as it is on the screen, on one page, fitted to the paper.</dd>
+<em>Outgoing</em>. If a file of that name exists, Pallimor asks before replacing it; a
+read-only file is never replaced.</dd>
+<dt class="menu">Save entire message form (Ctrl+G)</dt>
+<dd>Saves a picture (GIF) of the whole filled-in form, proposed in <em>Completed
+messages</em>; <code>.gif</code> is added to the name, and replacing a file asks first. A form
+that fits the window is saved as the window shows it; a larger one is saved whole, at the
+picture's own size, whatever part of it is scrolled into view.</dd>
+<dt class="menu">Print message form (Ctrl+P)</dt>
+<dd>Prints the whole form on one page, fitted to the paper in its own proportions.</dd>
 </dl>
+<p>The marks you see on the screen (the tint of the field you are typing in, the mark of a
+field that holds more than it shows) are never in the picture or on paper.</p>
 <h3>Options</h3>
 <dl>
 <dt class="menu">Font</dt>
@@ -486,7 +493,9 @@ message is received; the fields then go back to the small standard font.</dd>
 <h2>Sending a message</h2>
 <ol>
 <li>Open the form you need (<span class="menu">File &gt; Open message form template</span>), or use the one shown at start-up.</li>
-<li>Fill in the fields. Click into a field to type in it; text wraps at the field's right edge.</li>
+<li>Fill in the fields. The first field has the cursor when the form opens; <em>Tab</em>
+moves to the next field (see <a href="#keyboard">The keyboard</a>), or click into a field.
+Text wraps at the field's right edge.</li>
 <li>Choose <span class="menu">File &gt; Save message text to send</span> and give the file a name (the dialog opens in <em>Outgoing</em>).</li>
 <li>Carry the file over the link the way your station does it.</li>
 </ol>
@@ -501,18 +510,55 @@ one; remove it and save again.</p>
 <li>A second dialog opens in <em>Templates</em> with the name of the message's definitions file
 already filled in. Press <em>Open</em> to confirm it.</li>
 <li>The form appears with the received text in its fields. The name of the received file shows
-at the bottom right of the window (make the window a little taller if you do not see it).</li>
+at the bottom right of the window.</li>
 </ol>
+<p>If a received text is longer than its field can show, Pallimor says which fields hold more
+and marks them in orange; click into such a field and move the cursor through it (arrow keys,
+Ctrl+End) to read all of it.</p>
 <p>If the definitions file is not in <em>Templates</em>, copy it there from the sending station
 (with its picture) and open the message again. A field the sender left empty shows one space.</p>
+
+<h2 id="keyboard">The keyboard</h2>
+<p>Pallimor can be used without a mouse.</p>
+<dl>
+<dt>Tab, Shift+Tab</dt><dd>The next field, the one before (in the order of the message's
+texts; after the last comes the first again). The field with the cursor is tinted light
+blue.</dd>
+<dt>Ctrl+Tab</dt><dd>Types a tab character into the field.</dd>
+<dt>Enter</dt><dd>A new line in a field of several lines; in a field one line high it moves
+on, as Tab does.</dd>
+<dt>Alt+F, Alt+O, Alt+H</dt><dd>Open the File, Options and Help menus.</dd>
+<dt>Ctrl+T, Ctrl+O, Ctrl+S, Ctrl+G, Ctrl+P</dt><dd>Open message form template, Open received
+text file, Save message text to send, Save entire message form, Print message form.</dd>
+<dt>Ctrl+Page Down, Ctrl+Page Up</dt><dd>Scroll a large form down and up, wherever the cursor
+is.</dd>
+<dt>Alt+F4</dt><dd>Closes Pallimor. If you have typed text that is not saved, it asks first;
+<em>No</em> keeps everything as it was.</dd>
+</dl>
+
+<h2>Large forms</h2>
+<p>A form larger than the window (a scanned A4 page, for example) gets scroll bars where it
+does not fit; the mouse wheel scrolls it too (with Shift, sideways), and a larger or maximized
+window shows more of it. A field that gets the cursor is scrolled into view. The file name box
+stays at the bottom right of the window.</p>
+
+<h2>When a field is full</h2>
+<p>A field takes only as much text as its box can show. When you type beyond that, Pallimor
+sounds a short beep, tints the field and says so under it; a paste that does not fit takes
+what fits and says how many characters were left out. Nothing else is lost: shorten the
+text, or put the rest into another field.</p>
+<p>A field can still hold more than it shows, from a received message or after choosing a
+larger font. It is marked in orange; before saving the form's picture or printing it,
+Pallimor names such fields and asks, because the picture can only show what the boxes
+show.</p>
 
 <h2>The message text file</h2>
 <p>The file holds the bare name of the definitions file, then the text of each field in order.
 Every item is closed by a backtick; an empty field is sent as one space. There is nothing else
 in the file. Example for the short note form:</p>
 <pre>%(message)s</pre>
-<p>Pallimor reads at most 2000 characters of a received file and at most 999 characters of each
-field, so keep messages short.</p>
+<p>Keep messages short: the link is slow. Pallimor reads at most 1,048,576 characters of a
+received file and says so when a file is longer.</p>
 
 <h2>Definitions files</h2>
 <p>A definitions file is a plain text file. It starts with the file name of the form's picture,
