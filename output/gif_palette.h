@@ -132,13 +132,14 @@ inline std::vector<uint32_t> MedianCut(std::vector<ColourCount>& entries, size_t
 } // namespace gif_palette_detail
 
 // Exact when the picture has at most 256 colours; otherwise a median-cut
-// palette with every colour mapped to its nearest entry.
-inline IndexedPicture ReduceToPalette(const std::vector<uint32_t>& pixels) {
+// palette with every colour mapped to its nearest entry. `pixels` holds `count` in a row,
+// so a large picture can be read where it lies, without a copy.
+inline IndexedPicture ReduceToPalette(const uint32_t* pixels, size_t count) {
     using namespace gif_palette_detail;
     constexpr size_t GIF_COLOURS = 256;
     std::unordered_map<uint32_t, uint32_t> counts;
-    for (uint32_t pixel : pixels) {
-        ++counts[pixel & 0xFFFFFF];
+    for (size_t i = 0; i < count; ++i) {
+        ++counts[pixels[i] & 0xFFFFFF];
     }
     std::vector<ColourCount> entries;
     entries.reserve(counts.size());
@@ -170,9 +171,13 @@ inline IndexedPicture ReduceToPalette(const std::vector<uint32_t>& pixels) {
         }
         indexOf[entry.colour] = static_cast<uint8_t>(nearest);
     }
-    result.indices.reserve(pixels.size());
-    for (uint32_t pixel : pixels) {
-        result.indices.push_back(indexOf[pixel & 0xFFFFFF]);
+    result.indices.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        result.indices.push_back(indexOf[pixels[i] & 0xFFFFFF]);
     }
     return result;
+}
+
+inline IndexedPicture ReduceToPalette(const std::vector<uint32_t>& pixels) {
+    return ReduceToPalette(pixels.data(), pixels.size());
 }

@@ -106,35 +106,72 @@ gp::Status CaptureForGif(HWND window, ClientCapture& copy, GdiplusBitmap& pictur
     return status;
 }
 
-gp::Status ReduceColours(gp::GpBitmap* source, GdiplusBitmap& indexed) {
-    UINT width = 0;
-    UINT height = 0;
-    gpx::GdipGetImageWidth(source, &width);
-    gpx::GdipGetImageHeight(source, &height);
-    // Allocated before the lock, so running out of memory leaves nothing locked.
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-    gp::GpRect all(0, 0, static_cast<INT>(width), static_cast<INT>(height));
-    gp::BitmapData data = {};
-    gp::Status status =
-        gpx::GdipBitmapLockBits(source, &all, gp::ImageLockModeRead, PixelFormat32bppRGB, &data);
-    if (status != gp::Ok) {
-        return status;
+namespace {
+
+// Bits locked for reading until it goes, on every path out.
+class ReadLock {
+  public:
+    ReadLock(gp::GpBitmap* bitmap, const gp::GpRect& area) : bitmap_(bitmap) {
+        status_ = gpx::GdipBitmapLockBits(bitmap, &area, gp::ImageLockModeRead, PixelFormat32bppRGB,
+                                          &data_);
     }
+    ~ReadLock() {
+        if (status_ == gp::Ok) {
+            gpx::GdipBitmapUnlockBits(bitmap_, &data_);
+        }
+    }
+    ReadLock(const ReadLock&) = delete;
+    ReadLock& operator=(const ReadLock&) = delete;
+    gp::Status status() const { return status_; }
+    const gp::BitmapData& data() const { return data_; }
+
+  private:
+    gp::GpBitmap* bitmap_;
+    gp::BitmapData data_ = {};
+    gp::Status status_ = gp::GenericError;
+};
+
+// Read where the bits lie when their rows follow each other without a gap, which they do
+// for a screen copy: a whole-form picture is then never held twice in 32 bits.
+IndexedPicture ReduceLocked(const gp::BitmapData& data, UINT width, UINT height) {
+    if (data.Stride == static_cast<INT>(width * sizeof(uint32_t))) {
+        return ReduceToPalette(static_cast<const uint32_t*>(data.Scan0),
+                               static_cast<size_t>(width) * height);
+    }
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
     for (UINT y = 0; y < height; ++y) {
         const auto* row =
             static_cast<const unsigned char*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride;
         std::memcpy(&pixels[static_cast<size_t>(y) * width], row, width * sizeof(uint32_t));
     }
-    gpx::GdipBitmapUnlockBits(source, &data);
-    IndexedPicture reduced = ReduceToPalette(pixels);
+    return ReduceToPalette(pixels);
+}
 
+} // namespace
+
+gp::Status ReduceColours(gp::GpBitmap* source, GdiplusBitmap& indexed) {
+    UINT width = 0;
+    UINT height = 0;
+    gpx::GdipGetImageWidth(source, &width);
+    gpx::GdipGetImageHeight(source, &height);
+    gp::GpRect all(0, 0, static_cast<INT>(width), static_cast<INT>(height));
+    IndexedPicture reduced;
+    {
+        ReadLock lock(source, all);
+        if (lock.status() != gp::Ok) {
+            return lock.status();
+        }
+        reduced = ReduceLocked(lock.data(), width, height);
+    }
     gp::GpBitmap* made = nullptr;
-    status = gpx::GdipCreateBitmapFromScan0(static_cast<INT>(width), static_cast<INT>(height), 0,
-                                            PixelFormat8bppIndexed, nullptr, &made);
+    gp::Status status =
+        gpx::GdipCreateBitmapFromScan0(static_cast<INT>(width), static_cast<INT>(height), 0,
+                                       PixelFormat8bppIndexed, nullptr, &made);
     indexed.Reset(made);
     if (status != gp::Ok) {
         return status;
     }
+    gp::BitmapData data = {};
     status = gpx::GdipBitmapLockBits(indexed.get(), &all, gp::ImageLockModeWrite,
                                      PixelFormat8bppIndexed, &data);
     if (status != gp::Ok) {
@@ -266,6 +303,7 @@ void SaveFormImageCommand(HWND window) {
                          StatusText(status) + ".");
         return;
     }
+    picture.Reset(nullptr); // the encoder needs only the 8-bit copy
     WriteGif(window, target, indexed, encoder);
 }
 

@@ -83,6 +83,11 @@ LRESULT CALLBACK UnboundedWindowProc(HWND window, UINT message, WPARAM wParam, L
 using OutOfMemoryTest = ProgramTest;
 
 TEST_F(OutOfMemoryTest, SnapshotSaysNothingWasSavedAndTheProgramGoesOn) {
+    // Large enough that even its 8-bit copy needs more than a megabyte.
+    SetWindowLongPtrA(appState.mainWindow, GWLP_WNDPROC,
+                      reinterpret_cast<LONG_PTR>(UnboundedWindowProc));
+    SetWindowPos(appState.mainWindow, nullptr, 0, 0, 2400, 1600, SWP_NOZORDER);
+    PumpMessages(200);
     const std::string completed = workspace.File("Completed messages");
     std::vector<std::string> told;
     {
