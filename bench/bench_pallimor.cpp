@@ -3,6 +3,8 @@
 //   bench_pallimor.exe build|build-floor|build-floor-startup FOLDER RUNS
 //   bench_pallimor.exe message|message-floor FOLDER RUNS
 //   bench_pallimor.exe gif|gif-floor FOLDER RUNS WIDTH HEIGHT   (0 0: the default window)
+//   bench_pallimor.exe scroll FOLDER RUNS          (wheel steps on the A4 form, and their floor)
+//   bench_pallimor.exe gif-memory|gif-memory-parts|print-memory|print-command-memory FOLDER RUNS
 // FOLDER holds a copy of the sample workspace; the A4 picture is made there once.
 #include <windows.h>
 
@@ -15,6 +17,7 @@
 #include <io.h>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +34,8 @@
 #include "form/definitions.h"
 #include "form/form_image_win32.h"
 #include "form/form_win32.h"
+#include "output/capture_win32.h"
+#include "output/print_win32.h"
 #include "output/snapshot_win32.h"
 #include "platform/gdiplus_session_win32.h"
 #include "test_support_win32.h"
@@ -344,10 +349,17 @@ void SizeClientArea(HWND window, int width, int height) {
     }
 }
 
-// Answers the save dialog from another thread; the time it confirmed comes back.
+// Answers the save dialog from another thread; the time it confirmed comes back. A field
+// of the sample form shows less than its typed text, so the question about that is answered
+// first, before the time starts.
 double AnswerSaveDialog(const std::string& name) {
     HWND dialog = nullptr;
     for (double start = NowMs(); dialog == nullptr && NowMs() - start < 20000;) {
+        HWND question =
+            FindShownWindow(GetCurrentProcessId(), "#32770", "Save entire message form");
+        if (question != nullptr) {
+            PostMessageA(question, WM_COMMAND, IDYES, 0);
+        }
         dialog = FindShownWindow(GetCurrentProcessId(), "#32770", "Save As");
         Sleep(5);
     }
@@ -612,6 +624,10 @@ void BenchParts(int runs, int width, int height) {
     TimePart("part-open-parse", runs,
              [&text] { return Timed([&text] { ParseMessageText(text); }); });
 
+    // The snapshot's parts on the sample form, as the snapshot benchmark takes it: with the A4
+    // form still up they would time the whole A4 form drawn off screen.
+    BuildFormFromPath(window, "Default.defs");
+    ApplyDefaultFieldFont();
     if (width > 0) {
         SizeClientArea(window, width, height);
     }
@@ -662,6 +678,366 @@ void BenchParts(int runs, int width, int height) {
     });
 }
 
+// The A4 form built in the default-size main window, with text in every field.
+HWND StartWithA4Form() {
+    MakeA4Picture();
+    HWND window = StartMainWindow();
+    BuildFormFromPath(window, A4_DEFINITIONS);
+    ApplyDefaultFieldFont();
+    for (int k = 1; k <= appState.form.fieldCount(); ++k) {
+        SetWindowTextA(appState.form.Field(k),
+                       ("Typed text in field " + std::to_string(k)).c_str());
+    }
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    for (int i = 0; i < 20; ++i) {
+        Pump();
+        Sleep(5);
+    }
+    const SIZE size = appState.form.Size();
+    if (size.cx != A4_WIDTH || size.cy != A4_HEIGHT || appState.form.FitsWindow()) {
+        std::fprintf(stderr, "the A4 form was not built larger than the window\n");
+        std::exit(1);
+    }
+    return window;
+}
+
+// One wheel notch down or up, repainted before it returns; false when the view did not move.
+// `moved` is the part before the repaint: the message and the form moving under the window.
+bool WheelStep(HWND window, int delta, double& took, double& moved) {
+    const POINT before = appState.form.ScrollPosition();
+    RECT client = {};
+    GetClientRect(window, &client);
+    POINT middle = {client.right / 2, client.bottom / 2};
+    ClientToScreen(window, &middle);
+    double start = NowMs();
+    SendMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(delta)),
+                 MAKELPARAM(middle.x, middle.y));
+    moved = NowMs() - start;
+    // UpdateWindow, spelled out: the panel and the boxes are children.
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    took = NowMs() - start;
+    const POINT after = appState.form.ScrollPosition();
+    return after.y != before.y;
+}
+
+// A step's moving taken apart as Form::ScrollTo does it: the panel moved under the window,
+// then each scroll bar set with its redraw, the horizontal one to where it already is.
+void ScrollStepParts(HWND window, int runs) {
+    std::vector<double> panel;
+    std::vector<double> moved;
+    std::vector<double> unchanged;
+    HWND imagePanel = appState.form.ImagePanel();
+    for (int i = 0; i < 40 * runs; ++i) {
+        const POINT at = appState.form.ScrollPosition();
+        const int y = i % 2 == 0 ? at.y + 60 : at.y - 60;
+        double start = NowMs();
+        SetWindowPos(imagePanel, HWND_BOTTOM, -at.x, -y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+        double panelMoved = NowMs();
+        SetScrollPos(window, SB_VERT, y, TRUE);
+        double barMoved = NowMs();
+        SetScrollPos(window, SB_HORZ, at.x, TRUE);
+        double end = NowMs();
+        RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        Pump();
+        panel.push_back(panelMoved - start);
+        moved.push_back(barMoved - panelMoved);
+        unchanged.push_back(end - barMoved);
+    }
+    PrintResult("part-scroll-panel-move", panel);
+    PrintResult("part-scroll-bar-moved", moved);
+    PrintResult("part-scroll-bar-unchanged", unchanged);
+}
+
+// Wheel steps down the whole A4 form and back, each against one BitBlt of the client area
+// straight after it, so a busy moment weighs on both.
+void BenchScroll(int runs) {
+    HWND window = StartWithA4Form();
+    RECT client = {};
+    GetClientRect(window, &client);
+    HDC screen = GetDC(window);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    std::vector<double> steps;
+    std::vector<double> moves;
+    std::vector<double> repaints;
+    std::vector<double> blits;
+    for (int pass = 0; pass <= runs; ++pass) {
+        for (int delta : {-WHEEL_DELTA, WHEEL_DELTA}) {
+            double took = 0;
+            double moved = 0;
+            while (WheelStep(window, delta, took, moved)) {
+                double start = NowMs();
+                BitBlt(memory, 0, 0, client.right, client.bottom, screen, 0, 0, SRCCOPY);
+                GdiFlush();
+                double blit = NowMs() - start;
+                Pump();
+                if (pass > 0) { // the first pass down and back warms up
+                    steps.push_back(took);
+                    moves.push_back(moved);
+                    repaints.push_back(took - moved);
+                    blits.push_back(blit);
+                }
+            }
+            Pump();
+        }
+    }
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(window, screen);
+    if (steps.empty()) {
+        std::fprintf(stderr, "scroll: the wheel did not move the form\n");
+        std::exit(1);
+    }
+    const std::string clientSize =
+        Extra("client_w", client.right) + " " + Extra("client_h", client.bottom);
+    PrintResult("scroll", steps, clientSize);
+    PrintResult("scroll-floor", blits, clientSize);
+    PrintResult("part-scroll-move", moves);
+    PrintResult("part-scroll-repaint", repaints);
+    ScrollStepParts(window, runs);
+}
+
+// The working set read without pause by a thread of its own. The process's own peak also
+// holds the form build's, which is above most operations'; this one starts anew. Without
+// pause, since a highest point may last a few milliseconds and a reader sleeping between
+// reads missed one on a busy machine.
+class WorkingSetSampler {
+  public:
+    WorkingSetSampler() : thread_([this] { Run(); }) {}
+    ~WorkingSetSampler() {
+        stop_ = true;
+        thread_.join();
+    }
+    WorkingSetSampler(const WorkingSetSampler&) = delete;
+    WorkingSetSampler& operator=(const WorkingSetSampler&) = delete;
+
+    void Restart() { peak_ = MemoryCounters().WorkingSetSize; }
+    size_t Peak() const {
+        size_t now = MemoryCounters().WorkingSetSize;
+        return now > peak_ ? now : peak_.load();
+    }
+
+  private:
+    void Run() {
+        while (!stop_) {
+            size_t now = MemoryCounters().WorkingSetSize;
+            if (now > peak_) {
+                peak_ = now;
+            }
+        }
+    }
+
+    std::atomic<bool> stop_{false};
+    std::atomic<size_t> peak_{0};
+    std::thread thread_;
+};
+
+// The idle program's working set, once what the build left behind has settled.
+size_t IdleWorkingSet() {
+    for (int i = 0; i < 20; ++i) {
+        Pump();
+        Sleep(10);
+    }
+    return MemoryCounters().WorkingSetSize;
+}
+
+void Check(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "%s failed\n", what);
+        std::exit(1);
+    }
+}
+
+std::wstring WholeFormGifPath() {
+    return std::wstring(appState.workspace.CompletedFolderWide) + L"\\bench-whole.gif";
+}
+
+// The whole-form snapshot with the product's own steps, each object living as long as
+// SaveFormImageCommand keeps it: the capture's bitmap goes once GDI+ holds its copy, and
+// that copy once the 8-bit one is made.
+void SaveWholeFormGif(HWND window) {
+    GdiplusRunning gdiplus;
+    CLSID encoder = {};
+    Check(FindEncoderClsid(L"image/gif", &encoder) >= 0, "FindEncoderClsid");
+    GdiplusBitmap picture = OwnGdiplusBitmap();
+    {
+        ClientCapture copy;
+        Check(CaptureForGif(window, copy, picture) == gp::Ok, "CaptureForGif");
+        Check(copy.width == A4_WIDTH && copy.height == A4_HEIGHT, "a capture of the whole form");
+    }
+    GdiplusBitmap indexed = OwnGdiplusBitmap();
+    Check(ReduceColours(picture.get(), indexed) == gp::Ok, "ReduceColours");
+    picture.Reset(nullptr);
+    std::string failure;
+    std::string gif = EncodeGif(indexed.get(), encoder, failure);
+    Check(!gif.empty(), "EncodeGif");
+    Check(WriteFileReplacing(WholeFormGifPath(), gif).ok, "WriteFileReplacing");
+}
+
+// What a print holds of the form before its dialog opens: the whole-form capture read into
+// a DIB of the capture's own depth, both alive while it is read, as the print's reading is.
+void ReadWholeFormForPrint(HWND window) {
+    std::unique_ptr<unsigned char[]> store;
+    {
+        ClientCapture copy;
+        CaptureForm(window, copy);
+        Check(copy.failure == CaptureFailure::None && copy.width == A4_WIDTH, "CaptureForm");
+        BITMAP shape = {};
+        GetObjectA(copy.bitmap.get(), sizeof shape, &shape);
+        struct {
+            BITMAPINFOHEADER header;
+            RGBQUAD colours[256];
+        } info = {};
+        info.header.biSize = sizeof info.header;
+        info.header.biWidth = shape.bmWidth;
+        info.header.biHeight = shape.bmHeight;
+        info.header.biPlanes = 1;
+        info.header.biBitCount = shape.bmBitsPixel;
+        info.header.biCompression = BI_RGB;
+        size_t rowBytes = (static_cast<size_t>(shape.bmWidth) * shape.bmBitsPixel + 31) / 32 * 4;
+        store.reset(new unsigned char[rowBytes * static_cast<size_t>(shape.bmHeight)]);
+        HDC screen = GetDC(window);
+        int lines = GetDIBits(screen, copy.bitmap.get(), 0, static_cast<UINT>(shape.bmHeight),
+                              store.get(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+        ReleaseDC(window, screen);
+        Check(lines == A4_HEIGHT, "GetDIBits");
+    }
+}
+
+// The print command itself, its dialog cancelled once it is up: by then the pixel store is
+// filled and the capture's bitmap gone. The dialog's own memory comes on top of the store.
+void PrintWholeFormCancelled(HWND window, size_t& storeBytes) {
+    std::atomic<bool> done{false};
+    std::atomic<size_t> held{0};
+    std::thread driver([&done, &held] {
+        while (!done) {
+            HWND dialog = FindShownWindow(GetCurrentProcessId(), "#32770", nullptr);
+            if (dialog != nullptr) {
+                if (held == 0) {
+                    held = PrintPixelBytesHeld();
+                }
+                PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+                Sleep(50);
+            }
+            Sleep(5);
+        }
+    });
+    PrintFormCommand(window);
+    done = true;
+    driver.join();
+    storeBytes = held;
+}
+
+enum class WholeFormCopy { Gif, PrintRead, PrintCommand };
+
+// The working-set rise of saving or printing the A4 form over the idle program holding it,
+// taken from the first run; the later runs tell whether the memory comes back.
+void BenchWholeFormMemory(int runs, WholeFormCopy which) {
+    HWND window = StartWithA4Form();
+    const size_t idle = IdleWorkingSet();
+    const size_t peakBefore = MemoryCounters().PeakWorkingSetSize;
+    WorkingSetSampler sampler;
+    std::vector<double> times;
+    size_t firstSampled = 0;
+    size_t firstPeak = 0;
+    size_t storeBytes = 0;
+    for (int i = 0; i < runs; ++i) {
+        sampler.Restart();
+        double start = NowMs();
+        if (which == WholeFormCopy::Gif) {
+            SaveWholeFormGif(window);
+        } else if (which == WholeFormCopy::PrintRead) {
+            ReadWholeFormForPrint(window);
+        } else {
+            PrintWholeFormCancelled(window, storeBytes);
+        }
+        times.push_back(NowMs() - start);
+        if (i == 0) {
+            firstSampled = sampler.Peak();
+            firstPeak = MemoryCounters().PeakWorkingSetSize;
+        }
+        Pump();
+    }
+    DeleteFileW(WholeFormGifPath().c_str());
+    const size_t after = IdleWorkingSet();
+    const char* name = which == WholeFormCopy::Gif         ? "gif-memory"
+                       : which == WholeFormCopy::PrintRead ? "print-memory"
+                                                           : "print-command-memory";
+    // The process's peak is the operation's only where it rose above the build's.
+    const bool peakIsOwn = firstPeak > peakBefore;
+    const double rise = Megabytes(peakIsOwn ? firstPeak : firstSampled) - Megabytes(idle);
+    std::string extra =
+        Extra("bitmap_mb", A4_BITMAP_MB) + " " + Extra("idle_ws_mb", Megabytes(idle)) + " " +
+        Extra("peak_before_mb", Megabytes(peakBefore)) + " " + Extra("rise_mb", rise) + " " +
+        Extra("sampled_rise_mb", Megabytes(firstSampled) - Megabytes(idle)) + " " +
+        Extra("peak_is_own", peakIsOwn ? 1 : 0) + " " +
+        Extra("after_mb", Megabytes(after) - Megabytes(idle));
+    if (which == WholeFormCopy::PrintCommand) {
+        extra += " " + Extra("store_mb", Megabytes(storeBytes));
+    }
+    PrintResult(name, times, extra);
+}
+
+// Where the whole-form GIF's memory is: its steps one at a time as SaveWholeFormGif takes
+// them, CaptureForGif in its two halves, each with the peak while it ran and what stays
+// held after, over the idle program.
+class MemorySteps {
+  public:
+    explicit MemorySteps(size_t idle) : idle_(idle) {}
+    template <typename Work> void Step(const char* name, Work work) {
+        sampler_.Restart();
+        double start = NowMs();
+        work();
+        double took = NowMs() - start;
+        PrintResult(
+            std::string("gif-memory-step-") + std::to_string(++count_) + "-" + name, {took},
+            Extra("peak_mb", Megabytes(sampler_.Peak()) - Megabytes(idle_)) + " " +
+                Extra("held_mb", Megabytes(MemoryCounters().WorkingSetSize) - Megabytes(idle_)));
+    }
+
+  private:
+    size_t idle_;
+    int count_ = 0;
+    WorkingSetSampler sampler_;
+};
+
+void BenchGifMemoryParts() {
+    HWND window = StartWithA4Form();
+    MemorySteps steps(IdleWorkingSet());
+    std::unique_ptr<GdiplusRunning> gdiplus;
+    CLSID encoder = {};
+    steps.Step("gdiplus-start", [&] {
+        gdiplus = std::make_unique<GdiplusRunning>();
+        FindEncoderClsid(L"image/gif", &encoder);
+    });
+    auto copy = std::make_unique<ClientCapture>();
+    steps.Step("capture-hbitmap", [&] { CaptureForm(window, *copy); });
+    GdiplusBitmap picture = OwnGdiplusBitmap();
+    steps.Step("gdiplus-bitmap-from-hbitmap", [&] {
+        gp::GpBitmap* made = nullptr;
+        gpx::GdipCreateBitmapFromHBITMAP(copy->bitmap.get(), nullptr, &made);
+        picture.Reset(made);
+    });
+    steps.Step("hbitmap-freed", [&] { copy.reset(); });
+    GdiplusBitmap indexed = OwnGdiplusBitmap();
+    steps.Step("reduce-colours", [&] { ReduceColours(picture.get(), indexed); });
+    steps.Step("gdiplus-bitmap-freed", [&] { picture.Reset(nullptr); });
+    std::string gif;
+    steps.Step("encode", [&] {
+        std::string failure;
+        gif = EncodeGif(indexed.get(), encoder, failure);
+    });
+    steps.Step("write-file", [&] { WriteFileReplacing(WholeFormGifPath(), gif); });
+    steps.Step("all-freed", [&] {
+        gif = std::string();
+        indexed.Reset(nullptr);
+        gdiplus.reset();
+    });
+    DeleteFileW(WholeFormGifPath().c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -691,6 +1067,16 @@ int main(int argc, char** argv) {
         BenchMessage(runs, MessageWay::DurableStdio);
     } else if (which == "parts") {
         BenchParts(runs, width, height);
+    } else if (which == "scroll") {
+        BenchScroll(runs);
+    } else if (which == "gif-memory") {
+        BenchWholeFormMemory(runs, WholeFormCopy::Gif);
+    } else if (which == "print-memory") {
+        BenchWholeFormMemory(runs, WholeFormCopy::PrintRead);
+    } else if (which == "print-command-memory") {
+        BenchWholeFormMemory(runs, WholeFormCopy::PrintCommand);
+    } else if (which == "gif-memory-parts") {
+        BenchGifMemoryParts();
     } else if (which == "gif" || which == "gif-floor") {
         BenchGif(runs, width, height, which == "gif-floor");
     } else {

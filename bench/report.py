@@ -4,7 +4,12 @@ sets each figure beside its floor, with the ratio and the goal.
 
     python3 bench/report.py RESULTS RUNS ARCH     (scripts/bench.sh runs it)
 """
+import re
 import sys
+
+A4_COPY_MB = 2480 * 3508 * 4 / 1048576  # the whole form as one 32-bit bitmap
+COPIES_GOAL = 2.0
+OTHER_MB = 2.0  # what a copy may hold besides the picture's copies: GDI+ started, a repaint
 
 
 def main(results, runs, arch):
@@ -17,7 +22,7 @@ def main(results, runs, arch):
     def ms(name):
         return r[name]["median_ms"] if name in r else float("nan")
 
-    gifs = sorted({n[4:] for n in r if n.startswith("gif-") and not n.startswith("gif-floor")})
+    gifs = sorted({n[4:] for n in r if re.fullmatch(r"gif-\d+x\d+", n)})
     rows = [
         ("start-up to shown and idle", "startup", "startup-floor", 1.3, "empty Win32 window"),
         ("  against the same libraries loaded", "startup", "startup-floor-imports", None,
@@ -32,7 +37,10 @@ def main(results, runs, arch):
         ("  against a safe stdio save", "message", "message-floor-durable", None,
          "write beside, flush to disk, rename over; read"),
     ] + [("GIF snapshot " + g, "gif-" + g, "gif-floor-" + g, None,
-          "BitBlt + 3-3-2 colours + GDI+ GIF encoder") for g in gifs]
+          "BitBlt + 3-3-2 colours + GDI+ GIF encoder") for g in gifs] + [
+        ("wheel step on the A4 form, repainted", "scroll", "scroll-floor", None,
+         "one BitBlt of the client area"),
+    ]
     print(f"\nPallimor benchmarks ({arch}, median of {runs} runs, times in ms)")
     print(f"{'':36} {'program':>9} {'floor':>9} {'ratio':>7} {'goal':>11}  floor is")
     missed = []
@@ -69,6 +77,35 @@ def main(results, runs, arch):
         print(f"repeated A4 builds: working set after the first {b['ws_after_first_mb']:.1f} MB, "
               f"after the last {b['ws_after_last_mb']:.1f} MB ({growth:+.1f} MB)")
 
+    copies = [("GIF snapshot of the whole form", "gif-memory"),
+              ("print: capture + pixel read", "print-memory"),
+              ("print command, dialog cancelled", "print-command-memory")]
+    if any(name in r for _, name in copies):
+        print(f"\nA4 form saved or printed whole: working-set rise over the idle program holding it")
+        print(f"{'':36} {'rise MiB':>9} {'copies':>7} {'goal':>11}  "
+              f"one 32-bit copy = {A4_COPY_MB:.1f} MiB ({A4_COPY_MB * 1.048576:.1f} MB); "
+              f"the goal allows {OTHER_MB:.0f} MiB besides the copies")
+    for label, name in copies:
+        if name not in r:
+            continue
+        c = r[name]
+        n = c["rise_mb"] / c["bitmap_mb"]
+        met = c["rise_mb"] <= COPIES_GOAL * c["bitmap_mb"] + OTHER_MB
+        mark = f"{COPIES_GOAL:.1f}" + (" met" if met else " MISSED")
+        if not met:
+            missed.append(label)
+        notes = [f"{c['after_mb']:+.1f} MiB held after {int(c['runs'])} runs"]
+        if not c["peak_is_own"]:
+            notes.append("sampled: the build's peak is higher")
+        if "store_mb" in c:
+            notes.append(f"pixel store {c['store_mb']:.1f} MiB")
+        print(f"{label:36} {c['rise_mb']:9.1f} {n:7.2f} {mark:>11}  " + ", ".join(notes))
+    steps = sorted((n for n in r if n.startswith("gif-memory-step-")), key=lambda n: int(n.split("-")[3]))
+    if steps:
+        print("  the GIF's steps one at a time (MiB over idle: peak while it ran / held after):")
+        for n in steps:
+            print(f"    {n.split('-', 4)[4]:34} {r[n]['peak_mb']:7.1f} {r[n]['held_mb']:7.1f}")
+
     print("\nwhere the time goes (medians in ms, measured one part at a time)")
     groups = [
         ("start-up in the process", ["part-start-main-window", "part-start-sample-picture"]),
@@ -78,6 +115,8 @@ def main(results, runs, arch):
         ("message open", ["part-open-read", "part-open-parse"]),
         ("snapshot, default window", ["part-gif-dialog-close", "part-gif-redraw", "part-gif-capture", "part-gif-palette",
                                       "part-gif-encode"]),
+        ("wheel step", ["part-scroll-move", "part-scroll-repaint", "part-scroll-panel-move",
+                        "part-scroll-bar-moved", "part-scroll-bar-unchanged"]),
         ("snapshot, 1920 x 1080", ["large-part-gif-dialog-close", "large-part-gif-redraw", "large-part-gif-capture",
                                    "large-part-gif-palette", "large-part-gif-encode"]),
     ]

@@ -563,8 +563,13 @@ void Form::ScrollTo(int x, int y) {
         // The status box sits over the form; moving the form under it leaves it to repaint.
         InvalidateRect(statusBox_.get(), nullptr, TRUE);
     }
-    SetScrollPos(mainWindow_, SB_HORZ, x, TRUE);
-    SetScrollPos(mainWindow_, SB_VERT, y, TRUE);
+    // Redrawing a bar costs milliseconds under Wine: only a bar that moves is drawn again.
+    if (GetScrollPos(mainWindow_, SB_HORZ) != x) {
+        SetScrollPos(mainWindow_, SB_HORZ, x, TRUE);
+    }
+    if (GetScrollPos(mainWindow_, SB_VERT) != y) {
+        SetScrollPos(mainWindow_, SB_VERT, y, TRUE);
+    }
 }
 
 void Form::Scroll(int bar, int request) {

@@ -5,7 +5,8 @@
 #   scripts/bench.sh --runs 15 --arch win32
 # Prints start-up, form build (A4 at 300 dpi, 100 fields), message save and
 # open (100 fields of 200 characters), GIF snapshots (default and 1920 x 1080
-# window) with their ratios to the floor and the peak working sets.
+# window), a wheel step on the A4 form with their ratios to the floor, the peak
+# working sets, and the memory of saving and printing the A4 form whole.
 # No set -e: a benchmark that fails is said and the others still run.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -60,6 +61,9 @@ trap 'rm -f "$results"' EXIT
     step "" "$bench/bench_pallimor.exe" gif "$(w "$work")" "$runs" $size
     # shellcheck disable=SC2086
     step "" "$bench/bench_pallimor.exe" gif-floor "$(w "$work")" "$runs" $size
+  done
+  for b in scroll gif-memory gif-memory-parts print-memory print-command-memory; do
+    step "" "$bench/bench_pallimor.exe" "$b" "$(w "$work")" "$runs"
   done
   step "" "$bench/bench_pallimor.exe" parts "$(w "$work")" "$runs" 0 0
   step "large-" "$bench/bench_pallimor.exe" parts "$(w "$work")" "$runs" 1920 1080
