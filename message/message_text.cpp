@@ -60,6 +60,12 @@ MessageText ParseMessageText(std::string text) {
     while (NextToken(text, pos, MESSAGE_SEPARATOR, token)) {
         message.fieldTexts.push_back(token);
     }
+    // Line breaks after the last backtick are what modems, terminals and editors add at the
+    // end of a file: no text of the sender's.
+    if (!message.fieldTexts.empty() && text.back() != MESSAGE_SEPARATOR &&
+        message.fieldTexts.back().find_first_not_of("\r\n") == std::string::npos) {
+        message.fieldTexts.pop_back();
+    }
     return message;
 }
 

@@ -27,6 +27,11 @@ void CheckParse(const std::string& translated, const MessageText& message) {
     FUZZ_CHECK(message.templateName == plain[0], "name is the first token, unrepaired");
     std::vector<std::string> repaired = ReferenceTokens(ReferenceRepair(text), MESSAGE_SEPARATOR);
     repaired.erase(repaired.begin());
+    // Line breaks alone after the last backtick are no text.
+    if (!repaired.empty() && text.back() != MESSAGE_SEPARATOR &&
+        repaired.back().find_first_not_of("\r\n") == std::string::npos) {
+        repaired.pop_back();
+    }
     FUZZ_CHECK(message.fieldTexts == repaired, "field texts are the later repaired tokens");
     for (const std::string& field : message.fieldTexts) {
         FUZZ_CHECK(!field.empty(), "no field text is empty");

@@ -370,6 +370,8 @@ TEST_F(MessageCommandsTest, TextsAreFittedToTheFields) {
          "holds 5 texts, but the form has 3 fields"},
         {"none.txt", "Short_note.defs`", {"", "", ""}, "holds 0 texts, but the form has 3 fields"},
         {"all.txt", "Short_note.defs`1`2`3`", {"1", "2", "3"}, ""},
+        // The line break a modem or an editor adds at the end is no fourth text.
+        {"modem.txt", "Short_note.defs`1`2`3`\r\n", {"1", "2", "3"}, ""},
         // Every text arrives whole, and the one its box cannot show is named.
         {"long.txt",
          "Short_note.defs`1`" + LONG_TEXT + "`3`",
