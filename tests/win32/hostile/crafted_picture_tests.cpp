@@ -95,33 +95,6 @@ std::string ThreeFieldsOn(const std::string& picture) {
     return picture + ",\r\n10,10,200,18,\r\n10,40,200,18,\r\n10,70,200,18,\r\n0,0,0,0\r\n";
 }
 
-struct Search {
-    DWORD process;
-    const char* windowClass;
-    const char* title;
-    HWND found;
-};
-
-BOOL CALLBACK MatchWindowOf(HWND window, LPARAM data) {
-    auto* search = reinterpret_cast<Search*>(data);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    char text[128] = {};
-    if (process != search->process || !IsWindowVisible(window)) {
-        return TRUE;
-    }
-    GetClassNameA(window, text, sizeof text);
-    if (lstrcmpA(text, search->windowClass) != 0) {
-        return TRUE;
-    }
-    GetWindowTextA(window, text, sizeof text);
-    if (search->title != nullptr && lstrcmpA(text, search->title) != 0) {
-        return TRUE;
-    }
-    search->found = window;
-    return FALSE;
-}
-
 // The real program, started in a workspace folder of its own.
 class Station {
   public:
@@ -152,10 +125,11 @@ class Station {
 
     HWND WaitFor(const char* windowClass, const char* title, int timeoutMs = 30000) const {
         for (DWORD start = GetTickCount(); GetTickCount() - start < DWORD(timeoutMs);) {
-            Search search = {process_.dwProcessId, windowClass, title, nullptr};
-            EnumWindows(MatchWindowOf, reinterpret_cast<LPARAM>(&search));
-            if (search.found != nullptr) {
-                return search.found;
+            const std::string wanted = title != nullptr ? title : "";
+            HWND found = FindVisibleWindowOf(process_.dwProcessId, windowClass,
+                                             title != nullptr ? &wanted : nullptr);
+            if (found != nullptr) {
+                return found;
             }
             if (WaitForSingleObject(process_.hProcess, 20) != WAIT_TIMEOUT) {
                 return nullptr; // it ended

@@ -439,6 +439,25 @@ TEST_F(MessageCommandsTest, OverlongReceivedFileIsCutWithAWarning) {
     EXPECT_EQ(ControlText(appState.form.StatusBox()), "big.txt");
 }
 
+// Opens a received file that is refused before any form is built: what the box said, and
+// whether the definitions dialog came at all (it is cancelled if it did).
+struct Refusal {
+    std::string told;
+    bool definitionsShown = false;
+};
+
+Refusal OpenRefused(const std::string& path) {
+    Refusal refusal;
+    DialogDriver driver([&refusal, path] {
+        AnswerFileDialog(RECEIVED_TITLE, path);
+        refusal.told = AnswerMessageBox(OPEN_CAPTION);
+        refusal.definitionsShown = CancelIfShown(DEFINITIONS_TITLE);
+    });
+    RunCommand(CMD_OPEN_RECEIVED);
+    driver.Join(); // before the answers are handed back
+    return refusal;
+}
+
 TEST_F(MessageCommandsTest, UnreadableReceivedFileIsReportedAndLeavesTheForm) {
     const std::string path = workspace.File("Incoming\\busy.txt");
     WriteFileBytes(path, "Default.defs`a`b`");
@@ -448,16 +467,9 @@ TEST_F(MessageCommandsTest, UnreadableReceivedFileIsReportedAndLeavesTheForm) {
     HWND panel = appState.form.ImagePanel();
     LockedFile lock(path);
     ASSERT_NE(lock.handle, INVALID_HANDLE_VALUE);
-    std::string shown;
-    bool definitionsShown = false;
-    {
-        DialogDriver driver([&shown, &definitionsShown, path] {
-            AnswerFileDialog(RECEIVED_TITLE, path);
-            shown = AnswerMessageBox(OPEN_CAPTION);
-            definitionsShown = CancelIfShown(DEFINITIONS_TITLE);
-        });
-        RunCommand(CMD_OPEN_RECEIVED);
-    }
+    const Refusal refusal = OpenRefused(path);
+    const std::string& shown = refusal.told;
+    const bool definitionsShown = refusal.definitionsShown;
     EXPECT_TRUE(Contains(shown, path)) << shown;
     EXPECT_FALSE(definitionsShown);
     EXPECT_EQ(appState.form.ImagePanel(), panel);
@@ -521,16 +533,9 @@ TEST_F(MessageCommandsTest, UnicodeFileBeyondTheCodePageIsRefusedByItsEncoding) 
     }
     Fill({"typed", "by the operator"});
     HWND panel = appState.form.ImagePanel();
-    std::string shown;
-    bool definitionsShown = false;
-    {
-        DialogDriver driver([&shown, &definitionsShown, path] {
-            AnswerFileDialog(RECEIVED_TITLE, path);
-            shown = AnswerMessageBox(OPEN_CAPTION);
-            definitionsShown = CancelIfShown(DEFINITIONS_TITLE);
-        });
-        RunCommand(CMD_OPEN_RECEIVED);
-    }
+    const Refusal refusal = OpenRefused(path);
+    const std::string& shown = refusal.told;
+    const bool definitionsShown = refusal.definitionsShown;
     EXPECT_TRUE(Contains(shown, path)) << shown;
     EXPECT_TRUE(Contains(shown, "UTF-16")) << shown;
     EXPECT_TRUE(Contains(shown, "plain text")) << shown;

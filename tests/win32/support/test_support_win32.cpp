@@ -203,16 +203,17 @@ void StopProgram() {
 namespace {
 
 struct FindRequest {
-    const std::string* title;
-    const char* windowClass;
+    DWORD process;
+    const std::string* title; // null: any
+    const char* windowClass;  // null: any
     HWND found;
 };
 
-BOOL CALLBACK MatchOwnWindow(HWND window, LPARAM data) {
+BOOL CALLBACK MatchWindowOfProcess(HWND window, LPARAM data) {
     auto* request = reinterpret_cast<FindRequest*>(data);
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
-    if (process != GetCurrentProcessId() || !IsWindowVisible(window)) {
+    if (process != request->process || !IsWindowVisible(window)) {
         return TRUE;
     }
     char className[64] = {};
@@ -220,7 +221,7 @@ BOOL CALLBACK MatchOwnWindow(HWND window, LPARAM data) {
     if (request->windowClass != nullptr && std::strcmp(className, request->windowClass) != 0) {
         return TRUE;
     }
-    if (WindowTextOf(window) == *request->title) {
+    if (request->title == nullptr || WindowTextOf(window) == *request->title) {
         request->found = window;
         return FALSE;
     }
@@ -291,10 +292,14 @@ std::string AnswerQuestion(int button, int timeoutMs) {
     return text;
 }
 
-HWND FindOwnWindow(const std::string& title, const char* windowClass) {
-    FindRequest request = {&title, windowClass, nullptr};
-    EnumWindows(MatchOwnWindow, reinterpret_cast<LPARAM>(&request));
+HWND FindVisibleWindowOf(DWORD process, const char* windowClass, const std::string* title) {
+    FindRequest request = {process, title, windowClass, nullptr};
+    EnumWindows(MatchWindowOfProcess, reinterpret_cast<LPARAM>(&request));
     return request.found;
+}
+
+HWND FindOwnWindow(const std::string& title, const char* windowClass) {
+    return FindVisibleWindowOf(GetCurrentProcessId(), windowClass, &title);
 }
 
 namespace {

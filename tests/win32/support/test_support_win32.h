@@ -38,6 +38,8 @@ void PumpMessages(int milliseconds = 50);
 // Windows of this process; a dialog box is of class #32770.
 bool IsOwnVisibleDialog(HWND window);
 HWND FindOwnWindow(const std::string& title, const char* windowClass = "#32770");
+// A visible top-level window of `process`; a null class or title matches any.
+HWND FindVisibleWindowOf(DWORD process, const char* windowClass, const std::string* title);
 HWND WaitForOwnWindow(const std::string& title, int timeoutMs = 15000,
                       const char* windowClass = "#32770");
 bool WaitUntilGone(HWND window, int timeoutMs = 15000);
