@@ -10,6 +10,7 @@
 #include "platform/run_time_function_win32.h"
 #include "platform/text_win32.h"
 #include "app/workspace.h"
+#include "platform/code_page_win32.h"
 #include "form/field_font_win32.h"
 #include "form/form_view_win32.h"
 #include "message/message_commands_win32.h"
@@ -286,7 +287,7 @@ void PrepareWorkspaceFolders(HWND owner) {
     DWORD length = GetFullPathNameA(WORKSPACE_PROBE_NAME, sizeof probe, probe, nullptr);
     WorkspacePaths paths;
     if (length > 0 && length < sizeof probe) {
-        paths = DeriveWorkspaceFolders(probe);
+        paths = DeriveWorkspaceFolders(probe, SystemCodePage());
     }
     if (!paths.fits) {
         std::string text =

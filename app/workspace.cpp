@@ -4,7 +4,7 @@
 
 #include "platform/file_names.h"
 
-WorkspacePaths DeriveWorkspaceFolders(const std::string& fullProbePath) {
+WorkspacePaths DeriveWorkspaceFolders(const std::string& fullProbePath, const CodePage& page) {
     WorkspacePaths paths;
     const std::size_t nameLength = std::strlen(WORKSPACE_PROBE_NAME);
     if (fullProbePath.size() <= nameLength ||
@@ -13,7 +13,8 @@ WorkspacePaths DeriveWorkspaceFolders(const std::string& fullProbePath) {
         return paths;
     }
     std::string base = fullProbePath.substr(0, fullProbePath.size() - nameLength);
-    if (base.back() != '\\') {
+    // In a double-byte code page "...\x83\x5C" ends in a character, not in a backslash.
+    if (!EndsWithCharacter(page, base, '\\')) {
         return paths; // "C:\xPLRv003.exe" is not the probe in a folder
     }
     WorkspacePaths derived;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/code_page.h"
+
 constexpr std::size_t FOLDER_PATH_CAPACITY = 260; // bytes with the terminator
 
 struct WorkspacePaths {
@@ -20,7 +22,7 @@ struct WorkspacePaths {
 constexpr const char* WORKSPACE_PROBE_NAME = "PLRv003.exe";
 
 // fullProbePath: what GetFullPathNameA gave for WORKSPACE_PROBE_NAME.
-WorkspacePaths DeriveWorkspaceFolders(const std::string& fullProbePath);
+WorkspacePaths DeriveWorkspaceFolders(const std::string& fullProbePath, const CodePage& page);
 
 // A command whose file dialog cannot open in its workspace folder because the
 // folder's path leaves no room for a file name in it.

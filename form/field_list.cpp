@@ -1,18 +1,26 @@
 #include "form/field_list.h"
 
-std::string ShowingLessSentence(const std::vector<int>& fields) {
-    if (fields.empty()) {
-        return std::string();
-    }
-    if (fields.size() == 1) {
-        return "Field " + std::to_string(fields[0]) + " holds more text than its box shows.";
-    }
-    std::string text = "Fields ";
-    for (size_t i = 0; i < fields.size(); ++i) {
+std::string FieldNumbers(const std::vector<int>& fields) {
+    std::string text = fields.size() == 1 ? "Field " : "Fields ";
+    std::size_t named = fields.size() < MOST_FIELDS_NAMED ? fields.size() : MOST_FIELDS_NAMED;
+    for (std::size_t i = 0; i < named; ++i) {
         if (i > 0) {
             text += i + 1 == fields.size() ? " and " : ", ";
         }
         text += std::to_string(fields[i]);
     }
-    return text + " hold more text than their boxes show.";
+    if (named < fields.size()) {
+        text += " and " + std::to_string(fields.size() - named) + " more";
+    }
+    return text;
+}
+
+std::string ShowingLessSentence(const std::vector<int>& fields) {
+    if (fields.empty()) {
+        return std::string();
+    }
+    if (fields.size() == 1) {
+        return FieldNumbers(fields) + " holds more text than its box shows.";
+    }
+    return FieldNumbers(fields) + " hold more text than their boxes show.";
 }

@@ -1,8 +1,15 @@
 // Portable sentences that name fields by their numbers, the order of a message's texts.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
+
+// A message box taller than the screen hides its buttons, so long lists are cut.
+constexpr std::size_t MOST_FIELDS_NAMED = 20;
+
+// "Field 3", "Fields 2 and 5", "Fields 1, 4 and 9", "Fields 1, 2, ... 20 and 7 more".
+std::string FieldNumbers(const std::vector<int>& fields);
 
 // "Field 3 holds more text than its box shows." / "Fields 3, 5 and 8 hold more text than
 // their boxes show."; empty for no field.

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "app/app_state_win32.h"
+#include "platform/code_page_win32.h"
 #include "platform/file_dialog_win32.h"
 #include "platform/text_win32.h"
 #include "form/definitions.h"
+#include "form/definitions_check.h"
 #include "platform/file_names.h"
 #include "form/form_image_win32.h"
 #include "form/picture_header.h"
@@ -75,29 +77,32 @@ std::string PictureProblem(const PictureLoad& load) {
     return std::string();
 }
 
-std::string PictureNameProblem(const std::string& imageName) {
+std::string PictureNameProblem(const std::string& imageName, const std::string& picturePath) {
     if (imageName.empty()) {
         return "The definitions file names no picture.";
     }
-    if (imageName.size() >= PICTURE_NAME_CAPACITY) {
-        return "Its name is " + std::to_string(imageName.size()) +
+    std::size_t length = CountCharacters(SystemCodePage(), picturePath);
+    if (length >= PICTURE_NAME_CAPACITY) {
+        return "Its path is " + std::to_string(length) +
                " characters long, longer than a path may be.";
     }
-    if (PathNamesDevice(imageName)) {
+    if (PathNamesDevice(picturePath, SystemCodePage())) {
         return "It is the name of a device, not of a picture file.";
     }
     return std::string();
 }
 
-// The picture a definitions file names; `problem` says why there is none.
-FormImage LoadPicture(const std::string& imageName, std::string& problem) {
-    problem = PictureNameProblem(imageName);
+// The picture a definitions file names, looked for beside that file; `problem` says why
+// there is none.
+FormImage LoadPicture(const std::string& imageName, const std::string& picturePath,
+                      std::string& problem) {
+    problem = PictureNameProblem(imageName, picturePath);
     if (!problem.empty()) {
         return FormImage{};
     }
     wchar_t wideName[PICTURE_NAME_CAPACITY] = {};
-    int source = static_cast<int>(imageName.size()) + 1;
-    if (MultiByteToWideChar(CP_ACP, 0, imageName.c_str(), source, wideName,
+    int source = static_cast<int>(picturePath.size()) + 1;
+    if (MultiByteToWideChar(CP_ACP, 0, picturePath.c_str(), source, wideName,
                             PICTURE_NAME_CAPACITY) <= 0) {
         problem = "Its name cannot be converted for the picture library.";
         return FormImage{};
@@ -109,10 +114,10 @@ FormImage LoadPicture(const std::string& imageName, std::string& problem) {
 }
 
 void TellPictureProblem(HWND mainWindow, const char* path, const std::string& imageName,
-                        const std::string& problem) {
+                        const std::string& picturePath, const std::string& problem) {
     std::string text = "The picture \"" + imageName + "\" that the definitions file \"" + path +
                        "\" names cannot be shown. It was looked for in the folder\n\n" +
-                       FolderLookedIn(imageName) + "\n\n" + problem +
+                       FolderLookedIn(picturePath) + "\n\n" + problem +
                        "\n\nThe fields are shown over an empty panel.";
     MessageBoxA(mainWindow, text.c_str(), PALLIMOR_TITLE, MB_OK | MB_ICONWARNING);
 }
@@ -132,12 +137,14 @@ void TellDefinitionsUnreadable(HWND mainWindow, const char* path, bool device) {
 // Each problem the build meets is told once, after the form stands.
 bool BuildForm(HWND mainWindow, const char* path) {
     // A device such as COM1 can block the reader for good, so it is never opened.
-    bool device = PathNamesDevice(path);
+    bool device = PathNamesDevice(path, SystemCodePage());
     CappedText text = device ? CappedText{} : ReadCappedText(path);
     FormTemplate form = ParseDefinitions(text.text);
     std::string pictureProblem;
+    // Beside the definitions file, whichever folder a dialog left current.
+    const std::string picturePath = PathBesideFile(path, form.imageName, SystemCodePage());
     appState.form.Build(mainWindow, form.fields,
-                        [&] { return LoadPicture(form.imageName, pictureProblem); });
+                        [&] { return LoadPicture(form.imageName, picturePath, pictureProblem); });
     if (!text.opened) {
         if (path[0] != '\0') {
             TellDefinitionsUnreadable(mainWindow, path, device);
@@ -145,10 +152,20 @@ bool BuildForm(HWND mainWindow, const char* path) {
         return false;
     }
     if (!pictureProblem.empty()) {
-        TellPictureProblem(mainWindow, path, form.imageName, pictureProblem);
+        TellPictureProblem(mainWindow, path, form.imageName, picturePath, pictureProblem);
     }
     if (text.cut || form.fieldsCut) {
         WarnCutDefinitions(mainWindow, path, text.cut);
+    }
+    // A missing picture is told already; then nothing can be said to lie outside it.
+    PictureExtent extent;
+    extent.known = pictureProblem.empty() && appState.form.Picture().width > 0;
+    extent.width = appState.form.Picture().width;
+    extent.height = appState.form.Picture().height;
+    std::string mistakes =
+        DefinitionsMistakesText(path, FindDefinitionsMistakes(text.text, form, extent), extent);
+    if (!mistakes.empty()) {
+        MessageBoxA(mainWindow, mistakes.c_str(), PALLIMOR_TITLE, MB_OK | MB_ICONWARNING);
     }
     return true;
 }

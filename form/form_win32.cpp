@@ -386,8 +386,19 @@ void ShowBitmap(HWND panel, HBITMAP bitmap) {
 
 } // namespace
 
+BYTE SystemCharacterSet() {
+    // Western systems get ANSI_CHARSET as before; a Japanese, Chinese or Korean one gets the
+    // set its own code page draws, or typed text would show as other characters.
+    CHARSETINFO info = {};
+    UINT_PTR codePage = GetACP();
+    if (TranslateCharsetInfo(reinterpret_cast<DWORD*>(codePage), &info, TCI_SRCCODEPAGE)) {
+        return static_cast<BYTE>(info.ciCharset);
+    }
+    return ANSI_CHARSET;
+}
+
 HFONT CreateDefaultSmallFont() {
-    return CreateFontA(12, 6, 0, 0, 2, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+    return CreateFontA(12, 6, 0, 0, 2, FALSE, FALSE, FALSE, SystemCharacterSet(), OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, nullptr);
 }
 

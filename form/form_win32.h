@@ -131,5 +131,8 @@ class Form {
     bool layingOut_ = false; // a scroll bar that comes or goes sizes the client again
 };
 
-// The default small font; the caller owns it.
+// The character set of the system's code page (ANSI_CHARSET on Western systems).
+BYTE SystemCharacterSet();
+
+// The default small font in that set; the caller owns it.
 HFONT CreateDefaultSmallFont();

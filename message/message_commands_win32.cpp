@@ -1,7 +1,6 @@
 #include "message/message_commands_win32.h"
 
 #include <commdlg.h>
-#include <shlwapi.h>
 
 #include <string>
 #include <vector>
@@ -9,8 +8,10 @@
 #include "app/app_state_win32.h"
 #include "platform/file_dialog_win32.h"
 #include "platform/safe_file_win32.h"
+#include "platform/code_page_win32.h"
 #include "platform/text_win32.h"
 #include "form/field_font_win32.h"
+#include "form/field_list.h"
 #include "platform/file_names.h"
 #include "form/form_view_win32.h"
 #include "form/text_reading.h"
@@ -20,8 +21,6 @@ namespace {
 
 constexpr const char* SAVE_CAPTION = "Save message text to send";
 constexpr const char* OPEN_CAPTION = "Open received text file";
-// A message box taller than the screen hides its buttons, so long lists are cut.
-constexpr size_t MOST_FIELDS_NAMED = 20;
 
 const char PLR_FIRST_FILTER[] = "PLR Files (*.PLR)\0*.plr\0"
                                 "Text Files (*.txt)\0*.txt\0"
@@ -32,42 +31,57 @@ const char TEXT_FIRST_FILTER[] = "Message Files (*.plr;*.txt)\0*.plr;*.txt\0"
                                  "PLR Files (*.PLR)\0*.plr\0"
                                  "All Files (*.*)\0*.*\0";
 
-// "Field 3", "Fields 2 and 5", "Fields 1, 4 and 9".
-std::string FieldList(const std::vector<int>& fields) {
-    std::string text = fields.size() == 1 ? "Field " : "Fields ";
-    size_t named = fields.size() < MOST_FIELDS_NAMED ? fields.size() : MOST_FIELDS_NAMED;
-    for (size_t i = 0; i < named; ++i) {
-        if (i > 0) {
-            text += i + 1 == fields.size() ? " and " : ", ";
-        }
-        text += std::to_string(fields[i]);
+std::string HexBytes(const std::string& bytes) {
+    std::string hex;
+    for (char c : bytes) {
+        char pair[4] = {};
+        wsprintfA(pair, hex.empty() ? "%02X" : " %02X", static_cast<unsigned char>(c));
+        hex += pair;
     }
-    if (named < fields.size()) {
-        text += " and " + std::to_string(fields.size() - named) + " more";
-    }
-    return text;
+    return hex;
 }
 
 std::string ProblemLines(const std::string& templateName, const std::vector<std::string>& texts,
-                         char character, const char* characterName) {
+                         const char* character, const char* characterName) {
     std::vector<int> fields;
     std::string lines;
-    for (const UnsafeItem& item : FindUntransmittableItems(templateName, texts)) {
-        const std::string& text =
-            item.index == 0 ? templateName : texts[static_cast<size_t>(item.index - 1)];
-        if (text.find(character) == std::string::npos) {
+    for (size_t k = 0; k <= texts.size(); ++k) {
+        const std::string& text = k == 0 ? templateName : texts[k - 1];
+        if (FindFirstCharacterOf(SystemCodePage(), text, character) == std::string::npos) {
             continue;
         }
-        if (item.index == 0) {
+        if (k == 0) {
             lines += "The form's definitions file name \"" + templateName + "\" contains " +
                      characterName + "; rename that file and open the form from it again.\n";
         } else {
-            fields.push_back(item.index);
+            fields.push_back(static_cast<int>(k));
         }
     }
     if (!fields.empty()) {
-        lines += FieldList(fields) + (fields.size() == 1 ? " contains " : " contain ") +
+        lines += FieldNumbers(fields) + (fields.size() == 1 ? " contains " : " contain ") +
                  characterName + ".\n";
+    }
+    return lines;
+}
+
+// A double-byte character whose second byte is the backtick's splits the item just as a
+// backtick does at the receiving station, which splits at every such byte.
+std::string DoubleByteProblemLines(const std::string& templateName,
+                                   const std::vector<UnsafeItem>& unsafe) {
+    std::string lines;
+    for (const UnsafeItem& item : unsafe) {
+        if (item.character.size() < 2) {
+            continue;
+        }
+        std::string what = "the character \"" + item.character + "\" (bytes " +
+                           HexBytes(item.character) +
+                           "), whose second byte is a backtick to the receiving station";
+        if (item.index == 0) {
+            lines += "The form's definitions file name \"" + templateName + "\" contains " + what +
+                     "; rename that file and open the form from it again.\n";
+        } else {
+            lines += FieldNumbers({item.index}) + " contains " + what + ".\n";
+        }
     }
     return lines;
 }
@@ -75,14 +89,17 @@ std::string ProblemLines(const std::string& templateName, const std::vector<std:
 // True when some text would arrive shifted or cut off; the operator is told which.
 bool RefuseUntransmittable(HWND mainWindow, const std::string& templateName,
                            const std::vector<std::string>& texts) {
-    if (FindUntransmittableItems(templateName, texts).empty()) {
+    std::vector<UnsafeItem> unsafe =
+        FindUntransmittableItems(templateName, texts, SystemCodePage());
+    if (unsafe.empty()) {
         return false;
     }
     std::string text = "This message cannot be sent as it is: a backtick separates the items "
                        "of a message file and a Ctrl-Z character ends it, so the receiving "
                        "station would find fields shifted or cut off.\n\n";
-    text += ProblemLines(templateName, texts, MESSAGE_SEPARATOR, "a backtick (`)");
-    text += ProblemLines(templateName, texts, TEXT_END_BYTE, "a Ctrl-Z character (hex 1A)");
+    text += ProblemLines(templateName, texts, "`", "a backtick (`)");
+    text += ProblemLines(templateName, texts, "\x1A", "a Ctrl-Z character (hex 1A)");
+    text += DoubleByteProblemLines(templateName, unsafe);
     text += "\nChange these texts and save again. Nothing has been saved.";
     MessageBoxA(mainWindow, text.c_str(), SAVE_CAPTION, MB_OK | MB_ICONWARNING);
     return true;
@@ -156,7 +173,18 @@ void ReportUtf16Unfit(HWND mainWindow, const std::string& path, bool formKept) {
 // opens in (Templates, when it is there) is refused before any dialog sees it: the
 // dialog's own buffers hold no longer path. The text says why, or is empty.
 std::string RefusedTemplateName(const std::string& name) {
-    NameCheck check = CheckFileNameIn(DialogStartFolder(appState.workspace.TemplatesFolder), name);
+    if (!IsTextOfSystemCodePage(name)) {
+        return "The name of its form is no text of this system's code page (" +
+               std::to_string(GetACP()) +
+               "): it was written on a system with another language, so no form at this "
+               "station can have that name.";
+    }
+    const std::string folder = DialogStartFolder(appState.workspace.TemplatesFolder);
+    NameCheck check = CheckFileNameIn(folder, name, SystemCodePage());
+    // The dialog's 8-bit buffer holds bytes: a name of double-byte characters fills it sooner.
+    if (check.problem == NameProblem::None && check.pathBytes >= TEMPLATE_PATH_CAPACITY) {
+        check.problem = NameProblem::TooLong;
+    }
     switch (check.problem) {
     case NameProblem::Device:
         return "It names \"" + name +
@@ -174,7 +202,16 @@ std::string RefusedTemplateName(const std::string& name) {
                "name.";
     }
     case NameProblem::TooLong:
-        return "The name of its form is " + std::to_string(name.size()) +
+        if (check.pathLength <= FILE_PATH_LIMIT) {
+            return "The name of its form is " + std::to_string(name.size()) +
+                   " bytes long; in the folder \"Templates\" it would make a path of " +
+                   std::to_string(check.pathBytes) +
+                   " bytes, and Pallimor holds a path of at most " +
+                   std::to_string(TEMPLATE_PATH_CAPACITY - 1) +
+                   ", so no form at this station can have that name.";
+        }
+        return "The name of its form is " +
+               std::to_string(CountCharacters(SystemCodePage(), name)) +
                " characters long; in the folder \"Templates\" it would make a path of " +
                std::to_string(check.pathLength) + " characters, and a path may hold at most " +
                std::to_string(FILE_PATH_LIMIT) + ", so no form at this station can have that name.";
@@ -186,18 +223,21 @@ std::string RefusedTemplateName(const std::string& name) {
 }
 
 // Confirms the definitions file a received message names; the result is the
-// chosen path, or the name itself when the dialog was cancelled.
+// chosen path, or the name in Templates when the dialog was cancelled (never a name
+// looked up in whatever folder an earlier dialog left current).
 std::string ConfirmDefinitionsFile(HWND mainWindow, const std::string& name) {
     char path[TEMPLATE_PATH_CAPACITY];
     CopyToBuffer(path, sizeof path, name);
-    const std::string proposed = path;
     // Owned by the main window, so no other command can run on a half-built receive.
     // A failed dialog may leave anything in the buffer; only a confirmed path replaces the name.
     if (ShowDefinitionsDialog(mainWindow, path) == 1) {
         return path;
     }
     ReportFileDialogFailure(mainWindow, OPEN_CAPTION);
-    return proposed;
+    if (name.empty() || appState.workspace.TemplatesFolder[0] == '\0') {
+        return name;
+    }
+    return std::string(appState.workspace.TemplatesFolder) + "\\" + name;
 }
 
 } // namespace
@@ -215,7 +255,7 @@ bool WriteMessageText(const std::string& path, const std::string& templateName,
 void SaveMessageTextCommand(HWND mainWindow) {
     // Checked before asking for a name, so a refused message costs the operator no typing.
     std::vector<std::string> texts = appState.form.FieldTexts();
-    const std::string templateName = BareFileName(appState.currentTemplatePath);
+    const std::string templateName = BareFileName(appState.currentTemplatePath, SystemCodePage());
     if (RefuseUntransmittable(mainWindow, templateName, texts)) {
         return;
     }
@@ -273,7 +313,7 @@ void OpenReceivedTextCommand(HWND mainWindow) {
         return;
     }
     // A received name must not steer us to another folder, nor to a device.
-    const std::string name = BareFileName(named.templateName);
+    const std::string name = BareFileName(named.templateName, SystemCodePage());
     std::string refused = RefusedTemplateName(name);
     if (!refused.empty()) {
         std::string text = "The received file\n\n" + fullPath + "\n\ncannot be put onto a form. " +
@@ -297,19 +337,14 @@ void OpenReceivedTextCommand(HWND mainWindow) {
     std::string definitions = ConfirmDefinitionsFile(mainWindow, name);
     bool formRead = BuildFormFromPath(mainWindow, definitions.c_str());
 
-    MessageText received = ReadReceived(fullPath);
+    // The texts come from the one read that the name came from: a file changed meanwhile
+    // cannot put another message's texts under this name.
+    const MessageText& received = named;
     appState.form.SetFieldTexts(received.fieldTexts);
-    PathStripPathA(receivedPath);
-    appState.form.SetStatusText(receivedPath);
+    size_t folderEnd = LastPathSeparator(fullPath, SystemCodePage());
+    appState.form.SetStatusText(folderEnd == std::string::npos ? fullPath
+                                                               : fullPath.substr(folderEnd + 1));
     ApplyDefaultFieldFont();
-    if (!received.opened) {
-        ReportUnreadable(mainWindow, fullPath);
-        return;
-    }
-    if (received.utf16Unfit) { // changed since it was first read
-        ReportUtf16Unfit(mainWindow, fullPath, false);
-        return;
-    }
     std::string problems = ReceivedTextProblems(received, formRead);
     std::string hidden = appState.form.ShowingLessText();
     if (!hidden.empty()) {

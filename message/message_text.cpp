@@ -1,6 +1,7 @@
 #include "message/message_text.h"
 
 #include "form/text_reading.h"
+#include "platform/file_names.h"
 
 #include <cstdint>
 #include <utility>
@@ -173,12 +174,19 @@ bool IsUtf8BeyondAscii(const std::string& text) {
 }
 
 std::vector<UnsafeItem> FindUntransmittableItems(const std::string& templateName,
-                                                 const std::vector<std::string>& fieldTexts) {
+                                                 const std::vector<std::string>& fieldTexts,
+                                                 const CodePage& page) {
     std::vector<UnsafeItem> unsafe;
-    auto check = [&unsafe](int index, const std::string& text) {
-        std::size_t at = text.find_first_of(std::string{MESSAGE_SEPARATOR, TEXT_END_BYTE});
-        if (at != std::string::npos) {
-            unsafe.push_back(UnsafeItem{index, text[at]});
+    auto check = [&unsafe, &page](int index, const std::string& text) {
+        for (std::size_t i = 0; i < text.size();) {
+            std::size_t next = NextCharacter(page, text, i);
+            std::string character = text.substr(i, next - i);
+            if (character.find_first_of(std::string{MESSAGE_SEPARATOR, TEXT_END_BYTE}) !=
+                std::string::npos) {
+                unsafe.push_back(UnsafeItem{index, character});
+                return;
+            }
+            i = next;
         }
     };
     check(0, templateName);
@@ -188,8 +196,8 @@ std::vector<UnsafeItem> FindUntransmittableItems(const std::string& templateName
     return unsafe;
 }
 
-std::string BareFileName(const std::string& path) {
-    std::size_t lastSeparator = path.find_last_of("\\/:");
+std::string BareFileName(const std::string& path, const CodePage& page) {
+    std::size_t lastSeparator = LastPathSeparator(path, page, true);
     std::string name = lastSeparator == std::string::npos ? path : path.substr(lastSeparator + 1);
     if (name == "." || name == "..") {
         return std::string();

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/code_page.h"
+
 constexpr char MESSAGE_SEPARATOR = '`';
 constexpr char TEXT_END_BYTE = 0x1A;
 
@@ -51,13 +53,16 @@ bool Utf16FromBytes(const std::string& raw, std::u16string& units);
 // True when text is valid UTF-8 and holds at least one character beyond ASCII.
 bool IsUtf8BeyondAscii(const std::string& text);
 
-// Items that would not arrive intact: index 0 is the template name, k is field k.
+// Items that would not arrive intact: index 0 is the template name, k is field k. The
+// receiver splits at every backtick byte, also the second byte of a double-byte character
+// (in 932 "\x81\x60", a wave dash): `character` is the whole first such character.
 struct UnsafeItem {
     int index;
-    char character;
+    std::string character;
 };
 std::vector<UnsafeItem> FindUntransmittableItems(const std::string& templateName,
-                                                 const std::vector<std::string>& fieldTexts);
+                                                 const std::vector<std::string>& fieldTexts,
+                                                 const CodePage& page);
 
 // Bare file name of a received template name: drive, folders and ".." parts removed.
-std::string BareFileName(const std::string& path);
+std::string BareFileName(const std::string& path, const CodePage& page);

@@ -17,15 +17,11 @@ void TrimTrailing(std::string& text, const char* characters) {
     text.erase(end == std::string::npos ? 0 : end + 1);
 }
 
-// Superscript one, two and three in the Western code page.
-bool IsPortDigit(unsigned char c) {
-    return (c >= '0' && c <= '9') || c == 0xB9 || c == 0xB2 || c == 0xB3;
-}
-
 } // namespace
 
-bool IsDeviceName(const std::string& name) {
-    // The system drops trailing dots and spaces, then ignores any extension.
+bool IsDeviceName(const std::string& name, const CodePage& page) {
+    // The system drops trailing dots and spaces, then ignores any extension. Neither a dot
+    // nor a space is ever the second byte of a character.
     std::string base = name;
     TrimTrailing(base, ". ");
     base = base.substr(0, base.find('.'));
@@ -35,10 +31,10 @@ bool IsDeviceName(const std::string& name) {
         return true;
     }
     return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
-           IsPortDigit(static_cast<unsigned char>(base[3]));
+           page.portDigit[static_cast<unsigned char>(base[3])];
 }
 
-bool PathNamesDevice(const std::string& path) {
+bool PathNamesDevice(const std::string& path, const CodePage& page) {
     if (path.size() >= 4 && (path[0] == '\\' || path[0] == '/') &&
         (path[1] == '\\' || path[1] == '/') && (path[2] == '.' || path[2] == '?') &&
         (path[3] == '\\' || path[3] == '/')) {
@@ -46,10 +42,10 @@ bool PathNamesDevice(const std::string& path) {
     }
     std::size_t start = 0;
     for (;;) {
-        std::size_t end = path.find_first_of("\\/", start);
+        std::size_t end = FindFirstCharacterOf(page, path, "\\/", start);
         std::string part = path.substr(start, end == std::string::npos ? end : end - start);
         // A drive prefix such as "C:" is not a name.
-        if (!(part.size() == 2 && part[1] == ':') && IsDeviceName(part)) {
+        if (!(part.size() == 2 && part[1] == ':') && IsDeviceName(part, page)) {
             return true;
         }
         if (end == std::string::npos) {
@@ -59,27 +55,47 @@ bool PathNamesDevice(const std::string& path) {
     }
 }
 
-NameCheck CheckFileNameIn(const std::string& folder, const std::string& name) {
+NameCheck CheckFileNameIn(const std::string& folder, const std::string& name,
+                          const CodePage& page) {
     NameCheck check;
-    check.pathLength = folder.size() + 1 + name.size();
+    const std::size_t nameLength = CountCharacters(page, name);
+    check.pathLength = CountCharacters(page, folder) + 1 + nameLength;
+    check.pathBytes = folder.size() + 1 + name.size();
     if (name.empty()) {
         check.problem = NameProblem::Empty;
         return check;
     }
-    for (char c : name) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if (u < 0x20 || std::string("<>:\"/\\|?*").find(c) != std::string::npos) {
+    for (std::size_t i = 0; i < name.size(); i = NextCharacter(page, name, i)) {
+        const char c = name[i];
+        bool single = NextCharacter(page, name, i) == i + 1;
+        if (single && (static_cast<unsigned char>(c) < 0x20 ||
+                       std::string("<>:\"/\\|?*").find(c) != std::string::npos)) {
             check.problem = NameProblem::BadCharacter;
             check.badCharacter = c;
             return check;
         }
     }
-    if (IsDeviceName(name)) {
+    if (IsDeviceName(name, page)) {
         check.problem = NameProblem::Device;
-    } else if (name.size() > FILE_NAME_LIMIT || check.pathLength > FILE_PATH_LIMIT) {
+    } else if (nameLength > FILE_NAME_LIMIT || check.pathLength > FILE_PATH_LIMIT) {
         check.problem = NameProblem::TooLong;
     }
     return check;
+}
+
+std::size_t LastPathSeparator(const std::string& path, const CodePage& page, bool drive) {
+    return FindLastCharacterOf(page, path, drive ? "\\/:" : "\\/");
+}
+
+std::string PathBesideFile(const std::string& filePath, const std::string& name,
+                           const CodePage& page) {
+    bool rooted = !name.empty() && (name[0] == '\\' || name[0] == '/');
+    bool drive = name.size() >= 2 && name[1] == ':';
+    std::size_t folderEnd = LastPathSeparator(filePath, page, true);
+    if (rooted || drive || folderEnd == std::string::npos) {
+        return name;
+    }
+    return filePath.substr(0, folderEnd + 1) + name;
 }
 
 bool FolderFitsFileDialog(std::size_t folderLength) {

@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/code_page.h"
+
+// Lengths count characters, not bytes: a double-byte character is one.
+
 // Characters of a full path, without the terminator, that every file call takes.
 constexpr std::size_t FILE_PATH_LIMIT = 259;
 // Characters of one folder or file name on the usual file systems.
@@ -13,11 +17,11 @@ constexpr std::size_t FILE_NAME_LIMIT = 255;
 // CON, PRN, AUX, NUL, COM0-9, LPT0-9 (and COM/LPT with a superscript 1-3), in
 // any case, with any extension and trailing dots or spaces: opening one opens
 // a device, and a serial port can block the caller for good.
-bool IsDeviceName(const std::string& name);
+bool IsDeviceName(const std::string& name, const CodePage& page);
 
 // True when any folder or file name of the path is a device name, or the path
 // is in the device namespace (\\.\ or \\?\).
-bool PathNamesDevice(const std::string& path);
+bool PathNamesDevice(const std::string& path, const CodePage& page);
 
 enum class NameProblem {
     None,
@@ -30,11 +34,22 @@ enum class NameProblem {
 struct NameCheck {
     NameProblem problem = NameProblem::None;
     char badCharacter = 0;
-    std::size_t pathLength = 0; // folder, backslash and name
+    std::size_t pathLength = 0; // characters of folder, backslash and name
+    std::size_t pathBytes = 0;  // ... and their bytes, for the 8-bit buffers
 };
 
 // Whether `name` (no folder part) can be a file in `folder` (no trailing backslash).
-NameCheck CheckFileNameIn(const std::string& folder, const std::string& name);
+NameCheck CheckFileNameIn(const std::string& folder, const std::string& name, const CodePage& page);
+
+// Where the folder part of a path ends: the last backslash, slash or (with
+// `drive`) colon, as a character of the code page; npos for a bare name.
+std::size_t LastPathSeparator(const std::string& path, const CodePage& page, bool drive = false);
+
+// A name as a file names another beside it: a relative name is taken in the folder of
+// `filePath` (kept as it is when that is a bare name); a name with a drive or starting at a
+// root is kept as it is.
+std::string PathBesideFile(const std::string& filePath, const std::string& name,
+                           const CodePage& page);
 
 // The shortest name a file dialog must still have room for in its folder (8.3).
 constexpr std::size_t DIALOG_NAME_ROOM = 12;

@@ -1,5 +1,7 @@
 #include "platform/text_win32.h"
 
+#include "platform/code_page_win32.h"
+#include "platform/file_names.h"
 #include "platform/owned_win32.h"
 
 #include <cstring>
@@ -110,7 +112,7 @@ std::string ReasonFileCannotBeRead(const std::string& path) {
 
 std::string FolderLookedIn(const std::string& path) {
     // Only the folder part is resolved: the name itself may be anything, even a device.
-    size_t slash = path.find_last_of("\\/");
+    size_t slash = LastPathSeparator(path, SystemCodePage());
     std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     if (folder.size() == 3 && folder[1] == ':') {
         return folder; // a drive root keeps its backslash
@@ -122,7 +124,8 @@ std::string FolderLookedIn(const std::string& path) {
         return folder;
     }
     std::string result(full.data(), length);
-    if (result.size() > 3 && (result.back() == '\\' || result.back() == '/')) {
+    if (result.size() > 3 && (EndsWithCharacter(SystemCodePage(), result, '\\') ||
+                              EndsWithCharacter(SystemCodePage(), result, '/'))) {
         result.pop_back();
     }
     return result;

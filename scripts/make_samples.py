@@ -516,7 +516,8 @@ at the bottom right of the window.</li>
 and marks them in orange; click into such a field and move the cursor through it (arrow keys,
 Ctrl+End) to read all of it.</p>
 <p>If the definitions file is not in <em>Templates</em>, copy it there from the sending station
-(with its picture) and open the message again. A field the sender left empty shows one space.</p>
+(with its picture) and open the message again. Cancelling the second dialog opens the form of
+that name from <em>Templates</em> all the same. A field the sender left empty shows one space.</p>
 
 <h2 id="keyboard">The keyboard</h2>
 <p>Pallimor can be used without a mouse.</p>
@@ -570,7 +571,13 @@ is the order in which their texts travel.</p>
 <p>The picture may be PNG, GIF, JPEG, BMP, TIFF or a Windows metafile (WMF or EMF); a metafile
 is shown at its physical size. Pallimor looks at what the file holds, not at its name, and
 refuses any other kind of file, and a picture larger than 64 megapixels or 32767 pixels a side.
-Keep the picture in the same folder as the definitions file.</p>
+Keep the picture in the same folder as the definitions file: a picture name without a folder
+is looked up beside the definitions file.</p>
+<p>When a form is opened, Pallimor tells the form's author in one message what looks like a
+mistake in its definitions file: fields that lie wholly outside the picture or have no width
+or height, a last group of fewer than four numbers (then the closing <code>0,0,0,0</code> is
+missing), and a picture name followed by numbers separated by spaces instead of commas. The
+form is still built as the file says, so the field numbers in the message are those you see.</p>
 
 <h2>Sample forms</h2>
 <dl>

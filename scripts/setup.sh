@@ -21,6 +21,7 @@ PACKAGES=(
   cups cups-bsd printer-driver-cups-pdf ghostscript poppler-utils
   python3 python3-pil zip unzip libcups2:i386
   nsis lintian desktop-file-utils
+  locales fonts-wqy-microhei
 )
 
 stamp=/var/lib/pallimor-setup.stamp

@@ -61,14 +61,16 @@ void CheckRepair(const std::string& raw) {
     FUZZ_CHECK(again == repaired, "repair of a repaired text changes nothing");
 }
 
-void CheckBareName(const std::string& name) {
-    std::string bare = BareFileName(name);
-    FUZZ_CHECK(bare.find_first_of("\\/:") == std::string::npos, "no folder part is left");
+void CheckBareName(const std::string& name, const CodePage& page) {
+    std::string bare = BareFileName(name, page);
+    FUZZ_CHECK(FindFirstCharacterOf(page, bare, "\\/:") == std::string::npos,
+               "no folder part is left");
     FUZZ_CHECK(bare != "." && bare != "..", "no folder reference is left");
     FUZZ_CHECK(bare.size() <= name.size() &&
                    name.compare(name.size() - bare.size(), bare.size(), bare) == 0,
                "the bare name is the end of the name");
-    if (name.find_first_of("\\/:") == std::string::npos && name != "." && name != "..") {
+    if (FindFirstCharacterOf(page, name, "\\/:") == std::string::npos && name != "." &&
+        name != "..") {
         FUZZ_CHECK(bare == name, "a name without folders stays as it is");
     }
 }
@@ -92,10 +94,11 @@ void CheckRoundTrip(const std::string& raw) {
     }
     std::string name = pieces[0];
     std::vector<std::string> texts(pieces.begin() + 1, pieces.end());
-    std::vector<UnsafeItem> unsafe = FindUntransmittableItems(name, texts);
+    std::vector<UnsafeItem> unsafe = FindUntransmittableItems(name, texts, WesternCodePage());
     FUZZ_CHECK(unsafe.size() == withEnd.size(), "every item with a Ctrl-Z is refused");
     for (std::size_t i = 0; i < unsafe.size(); ++i) {
-        FUZZ_CHECK(unsafe[i].index == withEnd[i] && unsafe[i].character == TEXT_END_BYTE,
+        FUZZ_CHECK(unsafe[i].index == withEnd[i] &&
+                       unsafe[i].character == std::string(1, TEXT_END_BYTE),
                    "the refused item and its character are named");
     }
 
@@ -117,7 +120,8 @@ void CheckRoundTrip(const std::string& raw) {
         name = "x" + name;
     }
     texts.assign(pieces.begin() + 1, pieces.end());
-    FUZZ_CHECK(FindUntransmittableItems(name, texts).empty(), "clean texts are accepted");
+    FUZZ_CHECK(FindUntransmittableItems(name, texts, WesternCodePage()).empty(),
+               "clean texts are accepted");
 
     WriteScratch(EncodeMessageFile(name, texts));
     MessageText back = ReadMessageText(ScratchPath());
@@ -176,7 +180,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     CheckRepair(raw);
     std::vector<std::string> tokens = ReferenceTokens(full.text, MESSAGE_SEPARATOR);
-    CheckBareName(tokens.empty() ? raw : tokens[0]);
+    for (const CodePage& page : {WesternCodePage(), DoubleByteCodePage(932)}) {
+        CheckBareName(tokens.empty() ? raw : tokens[0], page);
+    }
     CheckRoundTrip(raw);
     return 0;
 }

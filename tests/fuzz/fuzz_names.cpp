@@ -29,16 +29,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                "too large exactly beyond the limits");
 
     const std::string folder = "C:\\Station\\Templates";
-    NameCheck check = CheckFileNameIn(folder, bytes);
-    FUZZ_CHECK(check.pathLength == folder.size() + 1 + bytes.size(), "the path length is counted");
-    if (check.problem == NameProblem::None) {
-        FUZZ_CHECK(!bytes.empty() && check.pathLength <= FILE_PATH_LIMIT, "an accepted name fits");
-        FUZZ_CHECK(!IsDeviceName(bytes) && !PathNamesDevice(bytes), "an accepted name is a file");
-        FUZZ_CHECK(bytes.find_first_of("<>:\"/\\|?*") == std::string::npos,
-                   "no forbidden character");
-    }
-    if (IsDeviceName(bytes)) {
-        FUZZ_CHECK(PathNamesDevice(bytes) || bytes.size() == 2, "a device name is a device path");
+    for (const CodePage& page :
+         {WesternCodePage(), DoubleByteCodePage(932), DoubleByteCodePage(936)}) {
+        NameCheck check = CheckFileNameIn(folder, bytes, page);
+        FUZZ_CHECK(check.pathBytes == folder.size() + 1 + bytes.size(),
+                   "the path bytes are counted");
+        FUZZ_CHECK(check.pathLength == folder.size() + 1 + CountCharacters(page, bytes),
+                   "the path length is counted in characters");
+        if (check.problem == NameProblem::None) {
+            FUZZ_CHECK(!bytes.empty() && check.pathLength <= FILE_PATH_LIMIT,
+                       "an accepted name fits");
+            FUZZ_CHECK(!IsDeviceName(bytes, page) && !PathNamesDevice(bytes, page),
+                       "an accepted name is a file");
+            FUZZ_CHECK(FindFirstCharacterOf(page, bytes, "<>:\"/\\|?*") == std::string::npos,
+                       "no forbidden character");
+        }
+        if (IsDeviceName(bytes, page)) {
+            FUZZ_CHECK(PathNamesDevice(bytes, page) || bytes.size() == 2,
+                       "a device name is a device path");
+        }
+        std::size_t walked = 0;
+        for (std::size_t i = 0; i < bytes.size(); i = NextCharacter(page, bytes, i)) {
+            FUZZ_CHECK(NextCharacter(page, bytes, i) > i, "the walk moves on");
+            ++walked;
+        }
+        FUZZ_CHECK(walked == CountCharacters(page, bytes) && walked <= bytes.size(),
+                   "every byte belongs to one character");
     }
     return 0;
 }

@@ -6,19 +6,21 @@
 
 namespace {
 
+const CodePage WESTERN = WesternCodePage();
+
 TEST(IsDeviceName, ReservedNamesInEveryDisguise) {
     const char* devices[] = {"CON",     "con",        "Prn.defs", "AUX",        "aux.txt",
                              "NUL",     "nul.",       "NUL. . .", "COM1",       "com9.defs",
                              "COM0",    "LPT1",       "lpt9.x.y", "COM1 .defs", "CON ",
                              "com\xB9", "LPT\xB3.txt"};
     for (const char* name : devices) {
-        EXPECT_TRUE(IsDeviceName(name)) << name;
+        EXPECT_TRUE(IsDeviceName(name, WESTERN)) << name;
     }
     const char* files[] = {"",     "CONSOLE", "con1",         "COM10", "COMA",
                            "LPT",  "xCON",    "Default.defs", ".defs", "AUX_form.defs",
                            "NULL", "com\xB4", "prn-list"};
     for (const char* name : files) {
-        EXPECT_FALSE(IsDeviceName(name)) << name;
+        EXPECT_FALSE(IsDeviceName(name, WESTERN)) << name;
     }
 }
 
@@ -27,12 +29,12 @@ TEST(PathNamesDevice, AnyPartOrTheDeviceNamespace) {
                              "./nul",   "\\\\.\\PhysicalDrive0", "\\\\?\\C:\\form.png",
                              "//./COM1"};
     for (const char* path : devices) {
-        EXPECT_TRUE(PathNamesDevice(path)) << path;
+        EXPECT_TRUE(PathNamesDevice(path, WESTERN)) << path;
     }
     const char* files[] = {"form.png", "C:\\forms\\form.png",         "..\\pics\\com.png",
                            "C:",       "\\\\server\\share\\form.png", ""};
     for (const char* path : files) {
-        EXPECT_FALSE(PathNamesDevice(path)) << path;
+        EXPECT_FALSE(PathNamesDevice(path, WESTERN)) << path;
     }
 }
 
@@ -62,14 +64,36 @@ TEST(CheckFileNameIn, NamesThatCannotBeAFileInTheFolder) {
         {"Caf\xE9.defs", NameProblem::None, 0},
     };
     for (const Case& c : cases) {
-        NameCheck check = CheckFileNameIn(folder, c.name);
+        NameCheck check = CheckFileNameIn(folder, c.name, WESTERN);
         EXPECT_EQ(check.problem, c.problem) << c.name;
         EXPECT_EQ(check.badCharacter, c.character) << c.name;
         EXPECT_EQ(check.pathLength, folder.size() + 1 + c.name.size()) << c.name;
     }
     // One name may not be longer than the file system holds, however short the folder.
-    EXPECT_EQ(CheckFileNameIn("C:", std::string(256, 'n')).problem, NameProblem::TooLong);
-    EXPECT_EQ(CheckFileNameIn("C:", std::string(255, 'n')).problem, NameProblem::None);
+    EXPECT_EQ(CheckFileNameIn("C:", std::string(256, 'n'), WESTERN).problem, NameProblem::TooLong);
+    EXPECT_EQ(CheckFileNameIn("C:", std::string(255, 'n'), WESTERN).problem, NameProblem::None);
+}
+
+TEST(PathBesideFile, RelativeNamesAreTakenInTheFilesFolder) {
+    struct Case {
+        const char* file;
+        const char* name;
+        const char* path;
+    } cases[] = {
+        {"C:\\ws\\Templates\\a.defs", "a.png", "C:\\ws\\Templates\\a.png"},
+        {"C:\\ws\\Templates\\a.defs", "pics\\a.png", "C:\\ws\\Templates\\pics\\a.png"},
+        {"C:\\ws\\Templates\\a.defs", "..\\a.png", "C:\\ws\\Templates\\..\\a.png"},
+        {"D:/forms/a.defs", "a.png", "D:/forms/a.png"},
+        {"C:a.defs", "a.png", "C:a.png"},
+        {"Default.defs", "general_message.png", "general_message.png"},
+        {"C:\\ws\\a.defs", "C:\\pics\\a.png", "C:\\pics\\a.png"},
+        {"C:\\ws\\a.defs", "\\pics\\a.png", "\\pics\\a.png"},
+        {"C:\\ws\\a.defs", "\\\\server\\share\\a.png", "\\\\server\\share\\a.png"},
+        {"C:\\ws\\a.defs", "D:a.png", "D:a.png"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PathBesideFile(c.file, c.name, WESTERN), c.path) << c.file << " " << c.name;
+    }
 }
 
 TEST(FolderFitsFileDialog, LeavesRoomForAShortName) {

@@ -14,7 +14,7 @@ static bool operator==(const UnsafeItem& a, const UnsafeItem& b) {
 }
 
 static void PrintTo(const UnsafeItem& item, std::ostream* out) {
-    *out << "{" << item.index << ", " << static_cast<int>(item.character) << "}";
+    *out << "{" << item.index << ", " << static_cast<int>(item.character[0]) << "}";
 }
 
 namespace {
@@ -325,13 +325,14 @@ TEST(FindUntransmittableItems, NamesEachItemThatWouldBreak) {
     };
     const Case cases[] = {
         {"Default.defs", {"AB", "", "X\r\nY", "50% off; 'quoted' \"text\""}, {}},
-        {"Default.defs", {"ok", "a`b", "c\x1A", ""}, {{2, '`'}, {3, '\x1A'}}},
-        {"we`ird.defs", {"`"}, {{0, '`'}, {1, '`'}}},
-        {"f", {"x\x1Ay`"}, {{1, '\x1A'}}},
-        {"f\x1A", {}, {{0, '\x1A'}}},
+        {"Default.defs", {"ok", "a`b", "c\x1A", ""}, {{2, "`"}, {3, "\x1A"}}},
+        {"we`ird.defs", {"`"}, {{0, "`"}, {1, "`"}}},
+        {"f", {"x\x1Ay`"}, {{1, "\x1A"}}},
+        {"f\x1A", {}, {{0, "\x1A"}}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FindUntransmittableItems(c.name, c.fields), c.unsafe) << c.name;
+        EXPECT_EQ(FindUntransmittableItems(c.name, c.fields, WesternCodePage()), c.unsafe)
+            << c.name;
     }
 }
 
@@ -356,7 +357,7 @@ TEST(BareFileName, DropsDriveFoldersAndDotNames) {
         {"", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(BareFileName(c.path), c.bare) << c.path;
+        EXPECT_EQ(BareFileName(c.path, WesternCodePage()), c.bare) << c.path;
     }
 }
 

@@ -14,7 +14,7 @@ void ExpectNoFolders(const WorkspacePaths& paths, const std::string& input) {
 }
 
 TEST(DeriveWorkspaceFolders, SubFoldersOfTheCurrentFolder) {
-    WorkspacePaths paths = DeriveWorkspaceFolders("C:\\work\\PLRv003.exe");
+    WorkspacePaths paths = DeriveWorkspaceFolders("C:\\work\\PLRv003.exe", WesternCodePage());
     ASSERT_TRUE(paths.fits);
     EXPECT_EQ(paths.base, "C:\\work\\");
     EXPECT_EQ(paths.templates, "C:\\work\\Templates");
@@ -24,7 +24,7 @@ TEST(DeriveWorkspaceFolders, SubFoldersOfTheCurrentFolder) {
 }
 
 TEST(DeriveWorkspaceFolders, DriveRootKeepsItsBackslash) {
-    WorkspacePaths paths = DeriveWorkspaceFolders("C:\\PLRv003.exe");
+    WorkspacePaths paths = DeriveWorkspaceFolders("C:\\PLRv003.exe", WesternCodePage());
     ASSERT_TRUE(paths.fits);
     EXPECT_EQ(paths.base, "C:\\");
     EXPECT_EQ(paths.templates, "C:\\Templates");
@@ -38,12 +38,12 @@ TEST(DeriveWorkspaceFolders, LongestFolderMustFitTheBuffer) {
         "C:\\" + std::string(FOLDER_PATH_CAPACITY - 1 - completed.size() - 4, 'd') + "\\";
     ASSERT_EQ(base.size() + completed.size(), FOLDER_PATH_CAPACITY - 1);
 
-    WorkspacePaths fitting = DeriveWorkspaceFolders(base + WORKSPACE_PROBE_NAME);
+    WorkspacePaths fitting = DeriveWorkspaceFolders(base + WORKSPACE_PROBE_NAME, WesternCodePage());
     ASSERT_TRUE(fitting.fits);
     EXPECT_EQ(fitting.completed, base + completed);
 
     std::string longer = "C:\\d" + base.substr(3) + WORKSPACE_PROBE_NAME;
-    ExpectNoFolders(DeriveWorkspaceFolders(longer), longer);
+    ExpectNoFolders(DeriveWorkspaceFolders(longer, WesternCodePage()), longer);
 }
 
 TEST(DeriveWorkspaceFolders, RejectsWhatIsNotTheProbePath) {
@@ -56,7 +56,7 @@ TEST(DeriveWorkspaceFolders, RejectsWhatIsNotTheProbePath) {
         "C:\\work\\xPLRv003.exe",
     };
     for (const std::string& input : inputs) {
-        ExpectNoFolders(DeriveWorkspaceFolders(input), input);
+        ExpectNoFolders(DeriveWorkspaceFolders(input, WesternCodePage()), input);
     }
 }
 
@@ -84,7 +84,8 @@ TEST(CommandsTooDeep, EachCommandWhoseFolderLeavesNoRoomForAName) {
     for (const Case& c : cases) {
         std::string base = "C:\\" + std::string(c.baseLength - 4, 'd') + "\\";
         ASSERT_EQ(base.size(), c.baseLength);
-        WorkspacePaths paths = DeriveWorkspaceFolders(base + WORKSPACE_PROBE_NAME);
+        WorkspacePaths paths =
+            DeriveWorkspaceFolders(base + WORKSPACE_PROBE_NAME, WesternCodePage());
         ASSERT_TRUE(paths.fits) << c.baseLength;
         std::vector<std::string> blocked;
         for (const BlockedCommand& command : CommandsTooDeep(paths)) {

@@ -299,12 +299,6 @@ class NoDefaultPrinter {
     std::string saved_;
 };
 
-std::string Environment(const char* name) {
-    char value[1024] = {};
-    DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
-    return length > 0 && length < sizeof value ? std::string(value, length) : std::string();
-}
-
 // With no printer at all the print dialog says so itself; with printers but
 // none chosen as default it opens with no printer, and OK does not print.
 TEST_F(FaultTest, NoDefaultPrinterIsSaidAndNothingIsPrinted) {

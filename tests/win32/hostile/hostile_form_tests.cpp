@@ -7,6 +7,7 @@
 
 #include "app/app_state_win32.h"
 #include "form/definitions.h"
+#include "platform/code_page_win32.h"
 #include "platform/file_names.h"
 #include "form/text_reading.h"
 #include "hostile_support.h"
@@ -169,7 +170,7 @@ TEST_F(HostileFormTest, UndecodablePicturesGiveAnEmptyFormAndTheProgramGoesOn) {
     for (const Case& c : cases) {
         std::string picture = workspace.File(std::string("Templates\\") + c.name);
         std::string definitions = workspace.File("Templates\\picture.defs");
-        if (!IsDeviceName(c.name)) {
+        if (!IsDeviceName(c.name, SystemCodePage())) {
             ASSERT_TRUE(WriteFileBytes(picture, c.bytes));
         }
         WriteFileBytes(definitions, std::string(c.name) + ",10,10,200,18,10,40,200,18,0,0,0,0\r\n");
@@ -194,7 +195,7 @@ TEST_F(HostileFormTest, UndecodablePicturesGiveAnEmptyFormAndTheProgramGoesOn) {
         // Refused by their size before anything large is allocated.
         EXPECT_LT(after, before + 64u * 1024 * 1024)
             << c.label << ": " << before << " -> " << after;
-        if (!IsDeviceName(c.name)) {
+        if (!IsDeviceName(c.name, SystemCodePage())) {
             EXPECT_EQ(ReadFileBytes(picture), c.bytes) << c.label << ": the picture was changed";
         }
         ExpectFormStillWorks(c.label);

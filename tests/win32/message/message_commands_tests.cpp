@@ -6,121 +6,18 @@
 #include <vector>
 
 #include "app/app_state_win32.h"
+#include "form/form_view_win32.h"
 #include "form/text_reading.h"
 #include "message/message_text.h"
 #include "resources/resource_ids.h"
+#include "message_dialogs.h"
 #include "program_test.h"
 #include "test_support_win32.h"
 #include "version.h"
 
 namespace {
 
-constexpr const char* SAVE_TITLE = "Save file";
-constexpr const char* RECEIVED_TITLE = "TEXT file to put onto message form";
-constexpr const char* DEFINITIONS_TITLE = "SELECT MESSAGE FORMS DEFINITION FILE";
-constexpr const char* SAVE_CAPTION = "Save message text to send";
-constexpr const char* OPEN_CAPTION = "Open received text file";
-constexpr const char* CLEAR_CAPTION = "Clear message form";
-
-// What a file dialog showed when the driver found it.
-struct DialogSeen {
-    bool found = false;
-    std::string lookIn;  // folder name in the "Look in" box
-    std::string filter;  // selected filter
-    std::string nameBox; // proposed file name
-    HWND owner = nullptr;
-    bool mainWindowEnabled = true;
-};
-
-DialogSeen Inspect(HWND dialog) {
-    DialogSeen seen;
-    if (dialog == nullptr) {
-        return seen;
-    }
-    seen.found = true;
-    seen.lookIn = ControlText(GetDlgItem(dialog, 1137));
-    seen.filter = ControlText(GetDlgItem(dialog, 1136));
-    seen.nameBox = ControlText(FileNameBox(dialog));
-    seen.owner = GetWindow(dialog, GW_OWNER);
-    seen.mainWindowEnabled = IsWindowEnabled(appState.mainWindow) != FALSE;
-    return seen;
-}
-
-struct SaveSeen {
-    DialogSeen dialog;
-    bool askedToReplace = false;
-    std::string report; // the message box after the save, when one was awaited
-};
-
-// Saves through the real dialog; agrees when asked to replace an existing file, and
-// reads the box that follows when `expectReport`.
-SaveSeen SaveAs(const std::string& name, bool expectReplacePrompt = false,
-                bool expectReport = false) {
-    SaveSeen seen;
-    DialogDriver driver([&seen, name, expectReplacePrompt, expectReport] {
-        HWND dialog = WaitForOwnWindow(SAVE_TITLE);
-        seen.dialog = Inspect(dialog);
-        if (dialog == nullptr) {
-            return;
-        }
-        TypeFileNameAndConfirm(dialog, name);
-        std::string question = AnswerQuestion(IDYES, expectReplacePrompt ? 15000 : 1000);
-        seen.askedToReplace = question != "<no question box>";
-        if (expectReport) {
-            seen.report = AnswerMessageBox(SAVE_CAPTION);
-        }
-    });
-    RunCommand(CMD_SAVE_MESSAGE_TEXT);
-    driver.Join();
-    return seen;
-}
-
-// For a dialog that should not come: cancels it if it does, so the command ends.
-bool CancelIfShown(const char* title) {
-    HWND dialog = WaitForOwnWindow(title, 500);
-    if (dialog != nullptr) {
-        PressButton(dialog, IDCANCEL);
-    }
-    return dialog != nullptr;
-}
-
-enum class Answer { Open, Cancel };
-
-struct ReceiveSeen {
-    DialogSeen received;
-    DialogSeen definitions;
-    std::vector<std::string> messages; // every message box the command showed
-    std::string message;               // the first of them
-};
-
-// Opens a received file; answers the definitions dialog and every message box.
-ReceiveSeen Receive(const std::string& path, Answer definitions) {
-    ReceiveSeen seen;
-    seen.messages =
-        DoAnswering([] { RunCommand(CMD_OPEN_RECEIVED); },
-                    [&seen, path, definitions] {
-                        HWND dialog = WaitForOwnWindow(RECEIVED_TITLE);
-                        seen.received = Inspect(dialog);
-                        if (dialog == nullptr) {
-                            return;
-                        }
-                        TypeFileNameAndConfirm(dialog, path);
-                        HWND confirm = WaitForOwnWindow(DEFINITIONS_TITLE);
-                        seen.definitions = Inspect(confirm);
-                        if (confirm != nullptr) {
-                            PressButton(confirm, definitions == Answer::Open ? IDOK : IDCANCEL);
-                        }
-                    },
-                    {OPEN_CAPTION, PALLIMOR_TITLE});
-    seen.message = seen.messages.empty() ? std::string() : seen.messages[0];
-    return seen;
-}
-
-void Fill(const std::vector<std::string>& texts) {
-    for (size_t k = 0; k < texts.size(); ++k) {
-        SetWindowTextA(appState.form.Field(k + 1), texts[k].c_str());
-    }
-}
+using namespace message_dialogs;
 
 // Keeps a file open with no sharing, as a program still busy with it would.
 struct LockedFile {
@@ -229,19 +126,12 @@ TEST_F(MessageCommandsTest, TextsThatCannotTravelRefuseTheSave) {
         }
         Fill(c.texts);
         std::vector<std::string> before = ShownTexts();
-        std::string shown;
-        bool saveDialogShown = false;
-        {
-            DialogDriver driver([&shown, &saveDialogShown] {
-                shown = AnswerMessageBox(SAVE_CAPTION);
-                saveDialogShown = CancelIfShown(SAVE_TITLE);
-            });
-            RunCommand(CMD_SAVE_MESSAGE_TEXT);
-        }
+        RefusalSeen refusal = RefusedSave();
+        const std::string& shown = refusal.shown;
         for (const std::string& part : c.named) {
             EXPECT_TRUE(Contains(shown, part)) << c.label << ": " << shown;
         }
-        EXPECT_FALSE(saveDialogShown) << c.label;
+        EXPECT_FALSE(refusal.saveDialogShown) << c.label;
         EXPECT_TRUE(FilesIn(workspace.File("Outgoing")).empty()) << c.label;
         EXPECT_EQ(ShownTexts(), before) << c.label;
         StopProgram();
@@ -344,12 +234,85 @@ TEST_F(MessageCommandsTest, ReceivedTemplateNameIsReducedToItsBareName) {
     StartProgram();
     ReceiveSeen seen = Receive(workspace.File("Incoming\\steer.txt"), Answer::Cancel);
     EXPECT_EQ(seen.definitions.nameBox, "x.defs");
-    // Cancelled: the bare name is built from as it stands, and is not there.
-    EXPECT_STREQ(appState.currentTemplatePath, "x.defs");
+    // Cancelled: the bare name is looked up in Templates, and is not there.
+    EXPECT_EQ(std::string(appState.currentTemplatePath), workspace.File("Templates\\x.defs"));
     ASSERT_EQ(seen.messages.size(), 1u);
-    EXPECT_TRUE(Contains(seen.message, "\"x.defs\" could not be opened")) << seen.message;
+    EXPECT_TRUE(Contains(seen.message, "\\x.defs\" could not be opened")) << seen.message;
     EXPECT_EQ(appState.form.fieldCount(), 0);
     EXPECT_EQ(ControlText(appState.form.StatusBox()), "steer.txt");
+}
+
+// What a dialog left current must not change what a later command opens: here a GIF saved
+// into another folder that holds a form of the same name with other fields.
+TEST_F(MessageCommandsTest, FormsAreFoundWhereverTheLastDialogLeftTheCurrentFolder) {
+    TestWorkspace elsewhere(false);
+    const std::string decoy = "decoy.png,\r\n1,1,10,10,\r\n0,0,0,0\r\n";
+    ASSERT_TRUE(WriteFileBytes(elsewhere.File("Short_note.defs"), decoy));
+    SetCurrentDirectoryA(workspace.path.c_str());
+    StartProgram();
+    {
+        DialogDriver driver([&elsewhere] {
+            HWND dialog = WaitForWindowOwnedBy(appState.mainWindow);
+            if (dialog != nullptr) {
+                TypeFileNameAndConfirm(dialog, elsewhere.File("shot.gif"));
+            }
+        });
+        RunCommand(CMD_SAVE_FORM_IMAGE);
+    }
+    ASSERT_TRUE(FileExists(elsewhere.File("shot.gif")));
+
+    // A cancelled definitions dialog takes the received form from Templates, with its picture.
+    ASSERT_TRUE(
+        WriteFileBytes(workspace.File("Incoming\\note.txt"), "Short_note.defs`one`two`three`"));
+    ReceiveSeen seen = Receive(workspace.File("Incoming\\note.txt"), Answer::Cancel);
+    EXPECT_TRUE(seen.messages.empty()) << seen.message;
+    EXPECT_EQ(std::string(appState.currentTemplatePath),
+              workspace.File("Templates\\Short_note.defs"));
+    EXPECT_EQ(appState.form.fieldCount(), 3);
+    EXPECT_GT(appState.form.Picture().width, 0);
+    EXPECT_EQ(ControlText(appState.form.Field(3)), "three");
+
+    // A form in a folder of its own finds its picture there, not in the current folder.
+    ASSERT_TRUE(CopyFileA(workspace.File("Templates\\Short_note.defs").c_str(),
+                          elsewhere.File("own.defs").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(workspace.File("Templates\\short_note.png").c_str(),
+                          elsewhere.File("short_note.png").c_str(), FALSE));
+    ASSERT_TRUE(SetCurrentDirectoryA(workspace.File("Outgoing").c_str()));
+    appState.form.MarkSaved();
+    std::vector<std::string> told = DoAnswering(
+        [&elsewhere] {
+            BuildFormFromPath(appState.mainWindow, elsewhere.File("own.defs").c_str());
+        },
+        [] {}, {PALLIMOR_TITLE});
+    EXPECT_TRUE(told.empty()) << told[0];
+    EXPECT_GT(appState.form.Picture().width, 0);
+    StopProgram(); // before the other folder goes
+}
+
+// Modems, terminals and editors end a file with a line break; only real text after the last
+// backtick is one text too many.
+TEST_F(MessageCommandsTest, LineBreaksAfterTheLastBacktickAreNoText) {
+    struct Case {
+        const char* ending;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"", false}, {"\r\n", false}, {"\n", false}, {"\r\r\n", false}, {"more", true}};
+    StartProgram();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("ending \"") + c.ending + "\"");
+        ASSERT_TRUE(WriteFileBytes(workspace.File("Incoming\\end.txt"),
+                                   std::string("Short_note.defs`one`two`three`") + c.ending));
+        ReceiveSeen seen = Receive(workspace.File("Incoming\\end.txt"), Answer::Open);
+        if (c.warned) {
+            ASSERT_EQ(seen.messages.size(), 1u);
+            EXPECT_TRUE(Contains(seen.message, "4 texts, but the form has 3")) << seen.message;
+        } else {
+            EXPECT_TRUE(seen.messages.empty()) << seen.message;
+        }
+        EXPECT_EQ(ControlText(appState.form.Field(3)), "three");
+        appState.form.MarkSaved();
+    }
 }
 
 TEST_F(MessageCommandsTest, TextsAreFittedToTheFields) {

@@ -21,12 +21,6 @@ namespace {
 constexpr const char* PRINT_TITLE = "Print";
 constexpr const char* PRINTER_KEY = "System\\CurrentControlSet\\Control\\Print\\Printers\\";
 
-std::string Environment(const char* name) {
-    char value[1024] = {};
-    DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
-    return length > 0 && length < sizeof value ? std::string(value, length) : std::string();
-}
-
 struct Printer {
     std::string name;
     int dpiX = 0;

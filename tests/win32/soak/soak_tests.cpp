@@ -24,12 +24,6 @@ constexpr double MEGABYTE = 1024.0 * 1024.0;
 // would pass this many times over.
 constexpr size_t WORKING_SET_MARGIN = 8u * 1024 * 1024;
 
-std::string Environment(const char* name) {
-    char value[1024] = {};
-    DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
-    return length > 0 && length < sizeof value ? std::string(value, length) : std::string();
-}
-
 bool IsLive(HGDIOBJ object) {
     return object == appState.form.FieldFont() || object == appState.form.StatusFont() ||
            object == appState.form.Picture().bitmap.get();

@@ -23,6 +23,12 @@ std::string SourcePath(const std::string& relative) {
     return path;
 }
 
+std::string Environment(const char* name) {
+    char value[1024] = {};
+    DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
+    return length > 0 && length < sizeof value ? std::string(value, length) : std::string();
+}
+
 std::string MakeTempFolder(const std::string& prefix) {
     static int counter = 0;
     char base[MAX_PATH] = {};

@@ -19,6 +19,7 @@ std::string ReadFileBytes(const std::string& path, bool* exists = nullptr);
 bool FileExists(const std::string& path);
 std::vector<std::string> FilesIn(const std::string& folder); // plain files, no folders
 std::string CurrentFolder();
+std::string Environment(const char* name); // empty when unset
 
 // A throwaway folder holding a copy of the sample workspace, made current.
 struct TestWorkspace {
