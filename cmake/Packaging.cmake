@@ -5,7 +5,9 @@
 #   component windows   pallimor-<version>-<arch>/ holding the program folder a Windows
 #                       user unzips: Pallimor.exe beside Default.defs, Templates and the rest;
 #                       the setup program installs the same files.
-# The Windows layout is its own component, left out of a plain install.
+#   component starter   PallimorStarter.exe, which only the setup program installs: its
+#                       Start-menu entries start the program through it.
+# The Windows layouts are components of their own, left out of a plain install.
 # cpack makes every package of this build; cpack -G ZIP|NSIS|DEB one of them.
 
 set(_sample ${CMAKE_SOURCE_DIR}/resources/sample)
@@ -37,6 +39,35 @@ endfunction()
 
 pallimor_install_program(share/pallimor linux)
 pallimor_install_program(. windows)
+install(TARGETS pallimor_starter_exe RUNTIME DESTINATION . COMPONENT starter EXCLUDE_FROM_ALL)
+
+# The setup program keeps a copy of the sample workspace in the program folder (the starter
+# makes a removed workspace again from it); its uninstaller removes exactly these files and
+# folders, never a folder the user may have chosen to install into.
+set(_sample_copies Default.defs general_message.png PLRhelp.htm)
+file(GLOB_RECURSE _sample_tree RELATIVE ${_sample} CONFIGURE_DEPENDS
+  ${_sample}/Templates/* ${_sample}/Incoming/*)
+list(APPEND _sample_copies ${_sample_tree})
+set(_remove_samples "; Made by cmake/Packaging.cmake from resources/sample.\n")
+set(_sample_folders)
+foreach(_copy ${_sample_copies})
+  string(REPLACE "/" "\\" _windows_name "${_copy}")
+  string(APPEND _remove_samples "Delete \"$INSTDIR\\Samples\\${_windows_name}\"\n")
+  get_filename_component(_folder "${_copy}" DIRECTORY)
+  if(_folder)
+    list(APPEND _sample_folders "${_folder}")
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES _sample_folders)
+# The deepest folders first: RMDir removes only an empty folder.
+list(SORT _sample_folders ORDER DESCENDING)
+foreach(_folder ${_sample_folders})
+  string(REPLACE "/" "\\" _windows_name "${_folder}")
+  string(APPEND _remove_samples "RMDir \"$INSTDIR\\Samples\\${_windows_name}\"\n")
+endforeach()
+string(APPEND _remove_samples "RMDir \"$INSTDIR\\Samples\"\n")
+file(WRITE ${CMAKE_BINARY_DIR}/package-files/remove_samples.nsh "${_remove_samples}")
+set(CPACK_PALLIMOR_REMOVE_SAMPLES ${CMAKE_BINARY_DIR}/package-files/remove_samples.nsh)
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/scripts/pallimor DESTINATION bin COMPONENT linux)
 
 if(NOT PALLIMOR_ARCH)

@@ -17,27 +17,47 @@ std::string WindowTextOf(HWND window) {
     return std::string(buffer.data(), got > 0 ? static_cast<size_t>(got) : 0);
 }
 
-std::wstring WideFromAnsi(const std::string& text) {
+namespace {
+
+std::wstring WideFrom(UINT codePage, const std::string& text) {
     if (text.empty()) {
         return std::wstring();
     }
     int length =
-        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+        MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], length);
+    MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), &wide[0], length);
     return wide;
 }
 
-std::string AnsiFromWide(const std::wstring& text) {
+std::string NarrowFrom(UINT codePage, const std::wstring& text) {
     if (text.empty()) {
         return std::string();
     }
-    int length = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr,
-                                     0, nullptr, nullptr);
+    int length = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()),
+                                     nullptr, 0, nullptr, nullptr);
     std::string narrow(static_cast<size_t>(length), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &narrow[0], length,
+    WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), &narrow[0], length,
                         nullptr, nullptr);
     return narrow;
+}
+
+} // namespace
+
+std::wstring WideFromAnsi(const std::string& text) {
+    return WideFrom(CP_ACP, text);
+}
+
+std::string AnsiFromWide(const std::wstring& text) {
+    return NarrowFrom(CP_ACP, text);
+}
+
+std::wstring WideFromUtf8(const std::string& text) {
+    return WideFrom(CP_UTF8, text);
+}
+
+std::string Utf8FromWide(const std::wstring& text) {
+    return NarrowFrom(CP_UTF8, text);
 }
 
 bool AnsiFromUtf16Exactly(const std::u16string& units, std::string& ansi) {

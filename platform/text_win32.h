@@ -10,6 +10,8 @@ std::wstring WideFromAnsi(const std::string& text); // CP_ACP
 std::string AnsiFromWide(const std::wstring& text); // CP_ACP
 // CP_ACP with no stand-in characters: false when one has no place in the code page.
 bool AnsiFromUtf16Exactly(const std::u16string& units, std::string& ansi);
+std::string Utf8FromWide(const std::wstring& text);
+std::wstring WideFromUtf8(const std::string& text);
 std::string SystemErrorText(DWORD error); // FormatMessage, no trailing line break
 
 // Why a file cannot be opened for reading, in a few words without a full stop.

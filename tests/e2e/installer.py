@@ -1,20 +1,25 @@
 """The Windows setup program as a user meets it: a silent install into a fresh Wine prefix,
-the Start-menu entry started as a user starts it, a second install over a workspace the
-operator has used, and a silent uninstall. The workspace must come through both untouched."""
+the Start-menu entry started as a user starts it (also with the workspace removed, or a file
+in its place), a second install over a workspace the operator has used, and a silent
+uninstall. The workspace must come through both untouched."""
 
 import glob
 import os
+import shutil
 import subprocess
 
-from desktop import check
+import desktop
+from desktop import Failure, check
 from station import WORKSPACE_FOLDERS, Station, pe_arch, wait_for_file, workspace_listing
 
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Pallimor"
-PROGRAM_FILES = ["Pallimor.exe", "README.txt", "Uninstall.exe"]
+STARTER = "PallimorStarter.exe"
+PROGRAM_FILES = ["Pallimor.exe", STARTER, "README.txt", "Uninstall.exe"]
 WORKSPACE_FILES = ["Default.defs", "general_message.png", "PLRhelp.htm",
                    "Templates/Default.defs", "Templates/Short_note.defs",
                    "Incoming/Sample_message.txt"]
-
+# The starter's message box when it cannot make the workspace.
+STARTER_CAPTION = "Pallimor"
 
 
 def differences(before, after):
@@ -76,12 +81,37 @@ class Prefix:
         self.settle()
 
 
-def check_installed(prefix, exe, version, what):
+def sample_files(samples):
+    """Every file of the sample workspace, as paths relative to it."""
+    found = []
+    for top, _, files in os.walk(samples):
+        found += [os.path.relpath(os.path.join(top, name), samples) for name in files]
+    return sorted(found)
+
+
+def same_files(samples, folder, names):
+    """The names of `names` that `folder` lacks or holds with other bytes than `samples`."""
+    wrong = []
+    for name in names:
+        path = os.path.join(folder, name)
+        with open(os.path.join(samples, name), "rb") as f:
+            wanted = f.read()
+        if not os.path.isfile(path) or open(path, "rb").read() != wanted:
+            wrong.append(name)
+    return wrong
+
+
+def check_installed(prefix, exe, version, samples, what):
     for name in PROGRAM_FILES:
         check(os.path.isfile(os.path.join(prefix.programs, name)),
               "%s: the program folder lacks %s" % (what, name))
-    with open(os.path.join(prefix.programs, "Pallimor.exe"), "rb") as f, open(exe, "rb") as g:
-        check(f.read() == g.read(), "%s: the installed Pallimor.exe is not this build's" % what)
+    for name in ("Pallimor.exe", STARTER):
+        built = os.path.join(os.path.dirname(exe), name)
+        with open(os.path.join(prefix.programs, name), "rb") as f, open(built, "rb") as g:
+            check(f.read() == g.read(), "%s: the installed %s is not this build's" % (what, name))
+    copies = same_files(samples, os.path.join(prefix.programs, "Samples"), sample_files(samples))
+    check(not copies, "%s: the program folder's sample copies lack or differ in %s"
+          % (what, copies))
     for name in WORKSPACE_FILES:
         check(os.path.isfile(os.path.join(prefix.workspace, name)),
               "%s: the workspace lacks %s" % (what, name))
@@ -108,7 +138,70 @@ def make_other_setup(build, arch):
     return found[0] if found else None
 
 
-def installer(run, exe, version, build, arch):
+def start_from_entry(run, prefix, caller, name):
+    """The program started from its Start-menu entry by a caller in the folder `caller`."""
+    command = ["wine", "start", "/unix", prefix.entry]
+    s = Station(run, name, None, prefix.workspace, command=command, env=prefix.env, cwd=caller,
+                detached=True)
+    run.stations.append(s)
+    try:
+        s.start()
+    except FileNotFoundError as error:
+        raise Failure("the program started from its entry has no workspace: %s" % error)
+    return s
+
+
+def check_caller_untouched(caller, what):
+    left = os.listdir(caller)
+    check(not left, "%s: the caller's folder got %s" % (what, left))
+
+
+def close_starter_box(run, shot, process=None):
+    """The starter's message box, shot and closed with Enter."""
+    box = desktop.wait_for_window(STARTER_CAPTION, 30, process=process)
+    desktop.wait_stable(timeout=3)
+    run.shot(shot)
+    desktop.xdotool("windowfocus", "--sync", box, check=False)
+    desktop.key("Return")
+    desktop.wait_until_gone(box, 10, "the starter's message box to close")
+
+
+def refused_program(run, prefix, caller):
+    """A program name reaching out of the program folder: the starter says so, makes no
+    workspace, starts nothing and ends with a failure."""
+    starter = os.path.join(prefix.programs, STARTER)
+    with open(prefix.log, "ab") as log:
+        process = subprocess.Popen(["wine", starter, "..\\Pallimor\\Pallimor.exe"],
+                                   env=prefix.env, cwd=caller, stdin=subprocess.DEVNULL,
+                                   stdout=log, stderr=log)
+    close_starter_box(run, "refused-program", process)
+    code = process.wait(timeout=30)
+    check(code != 0, "the starter ended with exit code 0 after refusing a program")
+    check(not os.path.exists(prefix.workspace),
+          "the starter made the workspace for a program it refused")
+    check_caller_untouched(caller, "with a refused program name")
+
+
+def workspace_in_the_way(run, prefix, caller):
+    """A file where the workspace should be: the entry says so and starts nothing."""
+    with open(prefix.workspace, "wb") as f:
+        f.write(b"not a folder")
+    before = set(desktop.windows_named(desktop.TITLE))
+    # To a file, not a pipe: the starter holds what it inherits open while its box is up.
+    with open(prefix.log, "ab") as log:
+        subprocess.run(["wine", "start", "/unix", prefix.entry], env=prefix.env, cwd=caller,
+                       stdin=subprocess.DEVNULL, stdout=log, stderr=log, timeout=60)
+    close_starter_box(run, "workspace-in-the-way")
+    prefix.settle()
+    check(set(desktop.windows_named(desktop.TITLE)) <= before,
+          "the program started although its workspace could not be made")
+    check_caller_untouched(caller, "with a file in the workspace's place")
+    with open(prefix.workspace, "rb") as f:
+        check(f.read() == b"not a folder", "the file in the workspace's place was changed")
+    os.remove(prefix.workspace)
+
+
+def installer(run, exe, version, build, arch, samples):
     setup = os.path.join(build, "package", "pallimor-%s-%s-setup.exe" % (version, arch))
     check(os.path.isfile(setup), "no setup program %s" % setup)
     prefix = Prefix(run)
@@ -119,19 +212,28 @@ def installer(run, exe, version, build, arch):
         prefix.install(other)
         print("    installed %s first" % os.path.basename(other), flush=True)
     prefix.install(setup)
-    check_installed(prefix, exe, version, "after the install")
-    installed = pe_arch(os.path.join(prefix.programs, "Pallimor.exe"))
-    check(installed == arch, "the installed program is the %s one, not %s" % (installed, arch))
+    check_installed(prefix, exe, version, samples, "after the install")
+    for name in ("Pallimor.exe", STARTER):
+        installed = pe_arch(os.path.join(prefix.programs, name))
+        check(installed == arch, "the installed %s is the %s one, not %s"
+              % (name, installed, arch))
 
-    # Started from its entry, in another folder: the entry must start it in the workspace.
-    command = ["wine", "start", "/unix", prefix.entry]
-    s = Station(run, "entry", None, prefix.workspace, command=command, env=prefix.env,
-                cwd=prefix.home, detached=True)
-    run.stations.append(s)
-    s.start()
+    # Started from its entry by a caller in another folder, with the workspace gone: the
+    # workspace is made again with the samples, and the caller's folder stays as it was.
+    caller = os.path.join(prefix.home, "caller")
+    os.makedirs(caller)
+    shutil.rmtree(prefix.workspace)
+    refused_program(run, prefix, caller)
+    workspace_in_the_way(run, prefix, caller)
+    s = start_from_entry(run, prefix, caller, "entry")
+    check(len(s.fields) == 12, "the form shown is not the sample form: %d fields"
+          % len(s.fields))
+    remade = same_files(samples, prefix.workspace, sample_files(samples))
+    check(not remade, "the workspace made again lacks or differs in %s" % remade)
     for folder in WORKSPACE_FOLDERS:
         check(os.path.isdir(os.path.join(prefix.workspace, folder)),
               'the program started from its entry made no "%s" in the workspace' % folder)
+    check_caller_untouched(caller, "with the workspace removed")
     s.type_into(1, "Installed 1")
     s.menu("File", "Save message text to send")
     s.answer_file_dialog("Save file", "M1")
@@ -144,10 +246,22 @@ def installer(run, exe, version, build, arch):
         f.write(b"general_message.png,21,60,300,19,0,0,0,0")
     used = workspace_listing(prefix.workspace)
     prefix.install(setup)
-    check_installed(prefix, exe, version, "after the second install")
+    check_installed(prefix, exe, version, samples, "after the second install")
     again = workspace_listing(prefix.workspace)
     check(again == used, "the second install changed the workspace: %s"
           % differences(used, again))
+
+    # A used workspace is left as the operator keeps it: a removed form stays removed.
+    os.remove(os.path.join(prefix.workspace, "Templates", "Short_note.defs"))
+    used = workspace_listing(prefix.workspace)
+    s = start_from_entry(run, prefix, caller, "entry-again")
+    check(len(s.fields) == 1, "the operator's own Default.defs is not the form shown")
+    s.close()
+    prefix.settle()
+    again = workspace_listing(prefix.workspace)
+    check(again == used, "starting from the entry changed a used workspace: %s"
+          % differences(used, again))
+    check_caller_untouched(caller, "with the workspace there")
 
     uninstaller = os.path.join(prefix.programs, "Uninstall.exe")
     check(prefix.wine("wine", uninstaller, "/S") == 0, "the silent uninstall failed")

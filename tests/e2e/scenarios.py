@@ -670,6 +670,9 @@ def check_import_checker():
 def imports(run, exe, samples):
     check_import_checker()
     check_imports(exe)
+    starter = os.path.join(os.path.dirname(exe), "PallimorStarter.exe")
+    check(os.path.isfile(starter), "no starter %s beside the program" % starter)
+    check_imports(starter)
 
 
 def package(run, exe, samples, zip_path, arch):
@@ -685,6 +688,8 @@ def package(run, exe, samples, zip_path, arch):
               "Templates/Short_note.defs", "Templates/short_note.png"]
     missing = [n for n in wanted if top + n not in names]
     check(not missing, "the package lacks %s" % ", ".join(missing))
+    # The ZIP's program works in its own folder; the starter is the setup program's.
+    check(top + "PallimorStarter.exe" not in names, "the package carries the setup's starter")
     dlls = [n for n in names if n.lower().endswith(".dll")]
     check(not dlls, "the package carries DLLs: %s" % dlls)
     workspaces = []
@@ -750,7 +755,7 @@ def main():
             elif name == "launcher":
                 launcher(run, exe, samples, args.build)
             elif name == "installer":
-                installer.installer(run, exe, VERSION, args.build, arch)
+                installer.installer(run, exe, VERSION, args.build, arch, samples)
             elif name == "debian_package":
                 debian_package.debian_package(run, args.build, VERSION, arch)
             else:
