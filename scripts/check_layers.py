@@ -22,6 +22,7 @@ ALLOWED = {
     "output": ["platform"],
     "app": ["form", "message", "output", "platform", "resources"],
     "starter": ["platform"],  # the setup's starter: makes the workspace, starts a program
+    "maker": ["form", "platform"],  # the Form Maker's model: reads and writes what form/ reads
 }
 # The one program-wide state record: every room reads and writes its own fields of it.
 SHARED = {"app/app_state_win32.h"}

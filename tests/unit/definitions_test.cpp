@@ -1,21 +1,13 @@
 #include "form/definitions.h"
 
 #include "form/text_reading.h"
+#include "field_rect_compare.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-// Found by lookup in the record's own (global) namespace.
-static bool operator==(const FieldRect& a, const FieldRect& b) {
-    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
-
-static void PrintTo(const FieldRect& r, std::ostream* out) {
-    *out << "{" << r.x << "," << r.y << "," << r.width << "," << r.height << "}";
-}
 
 namespace {
 
