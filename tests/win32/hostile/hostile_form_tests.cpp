@@ -7,6 +7,7 @@
 
 #include "app/app_state_win32.h"
 #include "form/definitions.h"
+#include "form/definitions_check.h"
 #include "platform/code_page_win32.h"
 #include "platform/file_names.h"
 #include "form/text_reading.h"
@@ -77,10 +78,17 @@ TEST_F(HostileFormTest, BrokenDefinitionsBuildWhatTheyHoldAndHarmNothing) {
         std::vector<std::string> warnings = OpenTemplate(path);
         DWORD took = GetTickCount() - start;
 
-        // A form with more groups than it can hold says so, and so does one whose picture
-        // cannot be shown.
-        size_t problems = (expected.fieldsCut ? 1u : 0u) +
-                          (expected.imageName == "general_message.png" ? 0u : 1u);
+        // A form with more groups than it can hold says so, so does one whose picture
+        // cannot be shown, and so does one with its author's mistakes.
+        const bool pictured = expected.imageName == "general_message.png";
+        PictureExtent extent;
+        extent.known = pictured;
+        extent.width = appState.form.Picture().width;
+        extent.height = appState.form.Picture().height;
+        const bool mistaken =
+            FindDefinitionsMistakes(ReadCappedText(path).text, expected, extent).Any();
+        size_t problems =
+            (expected.fieldsCut ? 1u : 0u) + (pictured ? 0u : 1u) + (mistaken ? 1u : 0u);
         EXPECT_EQ(warnings.size(), problems) << c.label;
         EXPECT_LT(took, 30000u) << c.label;
         EXPECT_EQ(appState.form.fieldCount(), static_cast<int>(expected.fields.size())) << c.label;

@@ -297,15 +297,15 @@ TEST_F(HostileMessageTest, TheLongestTemplateNameThatFitsOpensItsForm) {
         EXPECT_EQ(ShownTexts(), (std::vector<std::string>{"x", "y", "z"})) << length;
         EXPECT_STREQ(appState.currentTemplatePath, workspace.File("Templates\\" + name).c_str());
 
-        // Cancelled, the bare name is looked for in the current folder, where the
-        // dialog left it; a form missing there is told with that folder.
+        // Cancelled, the bare name is looked for in Templates, whatever folder the dialog
+        // left current; a form missing there is told with that folder.
         DeleteFileA(workspace.File("Templates\\" + name).c_str());
         Received cancelled = Receive(path, Answer::Cancel);
         EXPECT_TRUE(cancelled.definitionsShown) << length;
         ASSERT_EQ(cancelled.messages.size(), 1u) << length;
-        EXPECT_NE(cancelled.messages[0].find("\"" + name +
+        EXPECT_NE(cancelled.messages[0].find("\\" + name +
                                              "\" could not be opened in the folder\n\n" +
-                                             CurrentFolder() + "\n"),
+                                             workspace.File("Templates") + "\n"),
                   std::string::npos)
             << cancelled.messages[0];
         EXPECT_EQ(appState.form.fieldCount(), 0) << length;
