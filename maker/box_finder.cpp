@@ -27,19 +27,14 @@ bool IsValid(const GreyPicture& picture) {
                static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
 }
 
-// Pixels below the result are dark.
-int DarkThreshold(const GreyPicture& picture) {
-    uint64_t histogram[256] = {};
-    for (uint8_t value : picture.pixels) {
-        ++histogram[value];
-    }
-    // Smoothed over five levels so a scanner's grain (or missing levels) does not split a peak.
+// The commonest level, over a histogram smoothed across five levels so a scanner's grain (or
+// its missing levels) does not split the paper's peak; `low`: where that peak falls to an
+// eighth on its dark side.
+int PaperLevel(const uint64_t (&histogram)[256], int& low) {
     uint64_t smooth[256] = {};
     for (int level = 0; level < 256; ++level) {
-        for (int d = -2; d <= 2; ++d) {
-            if (level + d >= 0 && level + d < 256) {
-                smooth[level] += histogram[level + d];
-            }
+        for (int d = std::max(-2, -level); d <= 2 && level + d < 256; ++d) {
+            smooth[level] += histogram[level + d];
         }
     }
     int paper = 0;
@@ -48,31 +43,44 @@ int DarkThreshold(const GreyPicture& picture) {
             paper = level;
         }
     }
-    int low = paper;
+    low = paper;
     while (low > 0 && smooth[low - 1] * 8 >= smooth[paper]) {
         --low;
     }
+    return paper;
+}
+
+// The median level of the pixels below `cut`; -1 when there are none.
+int MedianBelow(const uint64_t (&histogram)[256], int cut) {
+    uint64_t count = 0;
+    for (int level = 0; level < cut; ++level) {
+        count += histogram[level];
+    }
+    uint64_t seen = 0;
+    for (int level = 0; level < cut; ++level) {
+        seen += histogram[level];
+        if (count > 0 && seen * 2 >= count) {
+            return level;
+        }
+    }
+    return -1;
+}
+
+// Pixels below the result are dark: 40 % of the way from the paper to the ink, and at least
+// twice the paper's spread (24 levels at the least) below it, clear of its grain.
+int DarkThreshold(const GreyPicture& picture) {
+    uint64_t histogram[256] = {};
+    for (uint8_t value : picture.pixels) {
+        ++histogram[value];
+    }
+    int low = 0;
+    const int paper = PaperLevel(histogram, low);
     const int cut = paper - std::max(2 * (paper - low), 24);
     if (cut <= 0) {
         return 0; // nothing can be darker than this paper
     }
-    uint64_t inkPixels = 0;
-    for (int level = 0; level < cut; ++level) {
-        inkPixels += histogram[level];
-    }
-    if (inkPixels == 0) {
-        return cut;
-    }
-    uint64_t seen = 0;
-    int ink = 0;
-    for (int level = 0; level < cut; ++level) {
-        seen += histogram[level];
-        if (seen * 2 >= inkPixels) {
-            ink = level;
-            break;
-        }
-    }
-    return std::min(paper - (paper - ink) * 2 / 5, cut);
+    const int ink = MedianBelow(histogram, cut);
+    return ink < 0 ? cut : std::min(paper - (paper - ink) * 2 / 5, cut);
 }
 
 // Rows of widened dark over the columns [first, first + count), asked for top to bottom.
@@ -164,7 +172,25 @@ class LightAreas {
         for (const Run& run : previous_) {
             touched_.push_back(run.area);
         }
-        size_t below = 0;
+        AddRuns(y, dark);
+        for (Run& run : current_) {
+            run.area = Find(run.area);
+            areas_[run.area].aliveRow = y;
+        }
+        CloseEnded(y);
+        std::swap(previous_, current_);
+    }
+    // Areas still open after the last row touch the picture's bottom edge: none is a box.
+
+  private:
+    struct Run {
+        int x0, x1, area;
+    };
+
+    // Each light run of the row joins the areas of the runs it touches in the row above, or
+    // starts an area.
+    void AddRuns(int y, const uint8_t* dark) {
+        size_t above = 0;
         int x = 0;
         while (x < width_) {
             if (dark[x]) {
@@ -176,11 +202,11 @@ class LightAreas {
                 ++x;
             }
             const int end = x - 1;
-            while (below < previous_.size() && previous_[below].x1 < start) {
-                ++below;
+            while (above < previous_.size() && previous_[above].x1 < start) {
+                ++above;
             }
             int area = -1;
-            for (size_t k = below; k < previous_.size() && previous_[k].x0 <= end; ++k) {
+            for (size_t k = above; k < previous_.size() && previous_[k].x0 <= end; ++k) {
                 const int other = Find(previous_[k].area);
                 area = area < 0 ? other : Join(area, other);
             }
@@ -191,10 +217,11 @@ class LightAreas {
             AddRun(areas_[area], y, start, end);
             current_.push_back({start, end, area});
         }
-        for (Run& run : current_) {
-            run.area = Find(run.area);
-            areas_[run.area].aliveRow = y;
-        }
+    }
+
+    // Judges every area that row y did not reach and frees its record, and the records of
+    // areas joined into others; the runs of row y name only live areas.
+    void CloseEnded(int y) {
         for (int id : touched_) {
             Area& area = areas_[id];
             if (area.doneRow == y) {
@@ -208,14 +235,7 @@ class LightAreas {
                 free_.push_back(id);
             }
         }
-        std::swap(previous_, current_);
     }
-    // Areas still open after the last row touch the picture's bottom edge: none is a box.
-
-  private:
-    struct Run {
-        int x0, x1, area;
-    };
     struct Area {
         int parent = 0;
         Extent extent;
@@ -596,6 +616,8 @@ class BoxMeasurer {
         return box.field.width >= MIN_FIELD_WIDTH && box.field.height >= MIN_FIELD_HEIGHT;
     }
 
+    static constexpr uint8_t LIGHT = 1, TRACED = 2;
+
     // Traces the candidate's light area in a mask of its bounds and one pixel round; keeps
     // its outermost pixels in every row and column.
     bool Fill(const Candidate& candidate) {
@@ -605,27 +627,41 @@ class BoxMeasurer {
         if (left < 0 || top < 0 || e.x1 + 1 >= picture_.width || e.y1 + 1 >= picture_.height) {
             return false;
         }
+        MaskLight(left, top, width, height);
+        lightPixels_ = Trace(candidate.seedX - left, candidate.seedY - top, width, height);
+        if (lightPixels_ == 0) {
+            return false;
+        }
+        KeepOutermost(left, top, width, height);
+        return true;
+    }
+
+    // LIGHT where the widened dark is not, over the given part of the picture.
+    void MaskLight(int left, int top, int width, int height) {
         mask_.assign(static_cast<size_t>(width) * height, 0);
         WidenedDark dark(picture_, threshold_, left, width);
         for (int row = 0; row < height; ++row) {
             const uint8_t* d = dark.Row(top + row);
             uint8_t* m = &mask_[static_cast<size_t>(row) * width];
             for (int i = 0; i < width; ++i) {
-                m[i] = d[i] ? 0 : 1;
+                m[i] = d[i] ? 0 : LIGHT;
             }
         }
-        constexpr uint8_t LIGHT = 1, TRACED = 2;
+    }
+
+    // Marks the 4-connected light area at (x, y) TRACED, a run at a time; its pixel count.
+    int64_t Trace(int x, int y, int width, int height) {
+        int64_t traced = 0;
         stack_.clear();
-        stack_.push_back({candidate.seedX - left, candidate.seedY - top});
-        lightPixels_ = 0;
+        stack_.push_back({x, y});
         while (!stack_.empty()) {
-            const auto [x, y] = stack_.back();
+            const auto [sx, sy] = stack_.back();
             stack_.pop_back();
-            uint8_t* m = &mask_[static_cast<size_t>(y) * width];
-            if (m[x] != LIGHT) {
+            uint8_t* m = &mask_[static_cast<size_t>(sy) * width];
+            if (m[sx] != LIGHT) {
                 continue;
             }
-            int a = x, b = x;
+            int a = sx, b = sx;
             while (a > 0 && m[a - 1] == LIGHT) {
                 --a;
             }
@@ -633,11 +669,12 @@ class BoxMeasurer {
                 ++b;
             }
             std::fill(m + a, m + b + 1, TRACED);
-            lightPixels_ += b - a + 1;
-            for (int ny = y - 1; ny <= y + 1; ny += 2) {
+            traced += b - a + 1;
+            for (int ny = sy - 1; ny <= sy + 1; ny += 2) {
                 if (ny < 0 || ny >= height) {
                     continue;
                 }
+                // One seed for each run of light above and below.
                 const uint8_t* n = &mask_[static_cast<size_t>(ny) * width];
                 for (int i = a; i <= b; ++i) {
                     if (n[i] == LIGHT && (i == a || n[i - 1] != LIGHT)) {
@@ -646,6 +683,12 @@ class BoxMeasurer {
                 }
             }
         }
+        return traced;
+    }
+
+    // The traced area's bounds and its first and last pixel in every column and row,
+    // indexed from those bounds.
+    void KeepOutermost(int left, int top, int width, int height) {
         extent_ = {INT_MAX, INT_MAX, INT_MIN, INT_MIN};
         firstRow_.assign(static_cast<size_t>(width), INT_MAX);
         lastRow_.assign(static_cast<size_t>(width), INT_MIN);
@@ -662,80 +705,94 @@ class BoxMeasurer {
                 lastRow_[i] = std::max(lastRow_[i], y);
                 firstColumn_[row] = std::min(firstColumn_[row], x);
                 lastColumn_[row] = std::max(lastColumn_[row], x);
-                extent_.x0 = std::min(extent_.x0, x);
-                extent_.y0 = std::min(extent_.y0, y);
-                extent_.x1 = std::max(extent_.x1, x);
-                extent_.y1 = std::max(extent_.y1, y);
+                extent_ = {std::min(extent_.x0, x), std::min(extent_.y0, y),
+                           std::max(extent_.x1, x), std::max(extent_.y1, y)};
             }
         }
-        if (lightPixels_ == 0) {
-            return false;
-        }
-        // Index the outermost pixels by the traced area's own bounds from here on.
         firstRow_.erase(firstRow_.begin(), firstRow_.begin() + (extent_.x0 - left));
         lastRow_.erase(lastRow_.begin(), lastRow_.begin() + (extent_.x0 - left));
         firstColumn_.erase(firstColumn_.begin(), firstColumn_.begin() + (extent_.y0 - top));
         lastColumn_.erase(lastColumn_.begin(), lastColumn_.begin() + (extent_.y0 - top));
-        return true;
     }
 
     // The label's bounds and how many marks it has: 0 for none, more than MAX_LABEL_MARKS
     // when the box holds too many marks to count.
     int FindLabel(const Box& box, Extent& label) {
-        // The turned box's whole inside, so a label near a corner the upright rectangle
-        // cuts off is seen whole; one pixel in from the inner edges, clear of their soft edges.
-        const Line* edges = box.edges;
-        const double xs[4] = {Corner(edges[0], edges[2]).u, Corner(edges[0], edges[3]).u,
-                              Corner(edges[1], edges[2]).u, Corner(edges[1], edges[3]).u};
-        const double ys[4] = {Corner(edges[0], edges[2]).v, Corner(edges[0], edges[3]).v,
-                              Corner(edges[1], edges[2]).v, Corner(edges[1], edges[3]).v};
-        const int left = std::max(0, static_cast<int>(std::floor(*std::min_element(xs, xs + 4))));
-        const int top = std::max(0, static_cast<int>(std::floor(*std::min_element(ys, ys + 4))));
-        const int right =
-            std::min(picture_.width, static_cast<int>(std::ceil(*std::max_element(xs, xs + 4))));
-        const int bottom =
-            std::min(picture_.height, static_cast<int>(std::ceil(*std::max_element(ys, ys + 4))));
-        const int width = right - left, height = bottom - top;
-        if (width <= 0 || height <= 0) {
-            return 0;
+        Extent region;
+        MaskInkInside(box, region);
+        if (!CollectMarks(region.Width(), region.Height())) {
+            return MAX_LABEL_MARKS + 1;
         }
+        const int count = GatherLabel(region.Width(), region.Height(), label);
+        label = {label.x0 + region.x0, label.y0 + region.y0, label.x1 + region.x0,
+                 label.y1 + region.y0};
+        return count;
+    }
+
+    // Dark pixels of the turned box's whole inside, so a label near a corner that the upright
+    // rectangle cuts off is seen whole; one pixel in from the inner edges, clear of their
+    // soft edges. `region`: the part of the picture the mask covers.
+    void MaskInkInside(const Box& box, Extent& region) {
+        const Line* edges = box.edges;
+        const Point corners[4] = {Corner(edges[0], edges[2]), Corner(edges[0], edges[3]),
+                                  Corner(edges[1], edges[2]), Corner(edges[1], edges[3])};
+        double x0 = corners[0].u, y0 = corners[0].v, x1 = x0, y1 = y0;
+        for (const Point& c : corners) {
+            x0 = std::min(x0, c.u);
+            y0 = std::min(y0, c.v);
+            x1 = std::max(x1, c.u);
+            y1 = std::max(y1, c.v);
+        }
+        // Inclusive bounds; the box lies inside the picture, its lines round it.
+        region = {std::max(0, static_cast<int>(x0)), std::max(0, static_cast<int>(y0)),
+                  std::min(picture_.width - 1, static_cast<int>(x1)),
+                  std::min(picture_.height - 1, static_cast<int>(y1))};
         constexpr double MARGIN = 1.0;
+        const int width = region.Width(), height = region.Height();
         mask_.assign(static_cast<size_t>(width) * height, 0);
         for (int row = 0; row < height; ++row) {
-            const double v = top + row + 0.5;
+            const double v = region.y0 + row + 0.5;
             const double from = edges[2].At(v) + MARGIN, to = edges[3].At(v) - MARGIN;
             const uint8_t* pixels =
-                picture_.pixels.data() + static_cast<size_t>(top + row) * picture_.width;
+                picture_.pixels.data() + static_cast<size_t>(region.y0 + row) * picture_.width;
             uint8_t* m = &mask_[static_cast<size_t>(row) * width];
             for (int i = 0; i < width; ++i) {
-                const double u = left + i + 0.5;
+                const double u = region.x0 + i + 0.5;
                 m[i] = u >= from && u <= to && v >= edges[0].At(u) + MARGIN &&
-                       v <= edges[1].At(u) - MARGIN && pixels[left + i] < threshold_;
+                       v <= edges[1].At(u) - MARGIN && pixels[region.x0 + i] < threshold_;
             }
         }
+    }
+
+    // The marks of the mask other than specks; false when there are too many to be a label.
+    bool CollectMarks(int width, int height) {
         marks_.clear();
         for (int row = 0; row < height; ++row) {
             for (int i = 0; i < width; ++i) {
                 if (mask_[static_cast<size_t>(row) * width + i] != 1) {
                     continue;
                 }
-                Extent mark = TraceMark(i, row, width, height);
-                if (mark.Width() > SPECK_SIDE || mark.Height() > SPECK_SIDE) {
-                    if (marks_.size() >= static_cast<size_t>(MAX_LABEL_MARKS)) {
-                        return MAX_LABEL_MARKS + 1;
-                    }
-                    marks_.push_back(mark);
+                const Extent mark = TraceMark(i, row, width, height);
+                if (mark.Width() <= SPECK_SIDE && mark.Height() <= SPECK_SIDE) {
+                    continue;
                 }
+                if (marks_.size() >= static_cast<size_t>(MAX_LABEL_MARKS)) {
+                    return false;
+                }
+                marks_.push_back(mark);
             }
         }
-        // The mark nearest the top-left corner starts the label.
+        return true;
+    }
+
+    // The marks gathered from the one nearest the top-left corner in that quarter of the
+    // mask; how many (0: no label).
+    int GatherLabel(int width, int height, Extent& label) {
         int start = -1;
         for (size_t k = 0; k < marks_.size(); ++k) {
             const Extent& m = marks_[k];
-            if (m.x0 * 2 >= width || m.y0 * 2 >= height) {
-                continue;
-            }
-            if (start < 0 || m.x0 + m.y0 < marks_[start].x0 + marks_[start].y0) {
+            if (m.x0 * 2 < width && m.y0 * 2 < height &&
+                (start < 0 || m.x0 + m.y0 < marks_[start].x0 + marks_[start].y0)) {
                 start = static_cast<int>(k);
             }
         }
@@ -755,11 +812,11 @@ class BoxMeasurer {
         int count = 1;
         for (bool grew = true; grew;) {
             grew = false;
+            // A word space after a narrow glyph can be wider than the line is high.
+            const int across = std::max(3, lineHeight * 3 / 2);
+            const int down = std::max(2, lineHeight / 2);
             for (size_t k = 0; k < marks_.size(); ++k) {
                 const Extent& m = marks_[k];
-                // A word space after a narrow glyph can be wider than the line is high.
-                const int across = std::max(3, lineHeight * 3 / 2);
-                const int down = std::max(2, lineHeight / 2);
                 if (taken[k] || m.x1 < label.x0 - across || m.x0 > label.x1 + across ||
                     m.y1 < label.y0 - down || m.y0 > label.y1 + down) {
                     continue;
@@ -772,7 +829,6 @@ class BoxMeasurer {
                 lineHeight = std::max(lineHeight, m.Height());
             }
         }
-        label = {label.x0 + left, label.y0 + top, label.x1 + left, label.y1 + top};
         return count;
     }
 

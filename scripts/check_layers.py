@@ -21,7 +21,7 @@ ALLOWED = {
     "message": ["form", "platform"],
     "output": ["platform"],
     "app": ["form", "message", "output", "platform", "resources"],
-    "maker": ["form", "platform"],  # the coming Form Maker: proposes a form's fields
+    "maker": ["form", "platform"],  # the Form Maker's model: reads and writes what form/ reads
 }
 # The one program-wide state record: every room reads and writes its own fields of it.
 SHARED = {"app/app_state_win32.h"}
