@@ -27,6 +27,27 @@ bool IsValid(const GreyPicture& picture) {
                static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
 }
 
+// How many pixels of each level. Four counts a level, taken in turn: with one, every paper
+// pixel would wait for the count of the one before it.
+void Histogram(const GreyPicture& picture, uint64_t (&histogram)[256]) {
+    uint64_t lanes[4][256] = {};
+    const size_t size = picture.pixels.size();
+    const uint8_t* pixels = picture.pixels.data();
+    size_t at = 0;
+    for (; at + 4 <= size; at += 4) {
+        ++lanes[0][pixels[at]];
+        ++lanes[1][pixels[at + 1]];
+        ++lanes[2][pixels[at + 2]];
+        ++lanes[3][pixels[at + 3]];
+    }
+    for (; at < size; ++at) {
+        ++lanes[0][pixels[at]];
+    }
+    for (int level = 0; level < 256; ++level) {
+        histogram[level] = lanes[0][level] + lanes[1][level] + lanes[2][level] + lanes[3][level];
+    }
+}
+
 // The commonest level, over a histogram smoothed across five levels so a scanner's grain (or
 // its missing levels) does not split the paper's peak; `low`: where that peak falls to an
 // eighth on its dark side.
@@ -69,10 +90,8 @@ int MedianBelow(const uint64_t (&histogram)[256], int cut) {
 // Pixels below the result are dark: 40 % of the way from the paper to the ink, and at least
 // twice the paper's spread (24 levels at the least) below it, clear of its grain.
 int DarkThreshold(const GreyPicture& picture) {
-    uint64_t histogram[256] = {};
-    for (uint8_t value : picture.pixels) {
-        ++histogram[value];
-    }
+    uint64_t histogram[256];
+    Histogram(picture, histogram);
     int low = 0;
     const int paper = PaperLevel(histogram, low);
     const int cut = paper - std::max(2 * (paper - low), 24);
@@ -96,12 +115,11 @@ class WidenedDark {
 
     // 1 where a dark pixel lies within BRIDGE of (first + i, y) each way, else 0.
     const uint8_t* Row(int y) {
-        std::fill(out_.begin(), out_.end(), 0);
-        for (int dy = -BRIDGE; dy <= BRIDGE; ++dy) {
-            const uint8_t* across = Across(y + dy);
-            for (int i = 0; i < count_; ++i) {
-                out_[i] |= across[i];
-            }
+        const uint8_t* above = Across(y - 1);
+        const uint8_t* at = Across(y);
+        const uint8_t* below = Across(y + 1);
+        for (int i = 0; i < count_; ++i) {
+            out_[i] = above[i] | at[i] | below[i];
         }
         return out_.data();
     }
@@ -115,21 +133,21 @@ class WidenedDark {
             return row.data();
         }
         rowOf_[slot] = y;
-        std::fill(row.begin(), row.end(), 0);
         if (y < 0 || y >= picture_.height) {
+            std::fill(row.begin(), row.end(), 0);
             return row.data();
         }
+        // raw_[i] is the pixel at first - BRIDGE + i; outside the picture is light.
         const uint8_t* pixels = picture_.pixels.data() + static_cast<size_t>(y) * picture_.width;
-        const int rawFirst = first_ - BRIDGE;
-        const int rawCount = count_ + 2 * BRIDGE;
-        for (int i = 0; i < rawCount; ++i) {
-            const int x = rawFirst + i;
-            raw_[i] = x >= 0 && x < picture_.width && pixels[x] < threshold_;
+        const int rawFirst = first_ - BRIDGE, rawCount = count_ + 2 * BRIDGE;
+        const int from = std::max(0, -rawFirst);
+        const int to = std::min(rawCount, picture_.width - rawFirst);
+        std::fill(raw_.begin(), raw_.end(), 0);
+        for (int i = from; i < to; ++i) {
+            raw_[i] = pixels[rawFirst + i] < threshold_;
         }
-        for (int d = 0; d <= 2 * BRIDGE; ++d) {
-            for (int i = 0; i < count_; ++i) {
-                row[i] |= raw_[i + d];
-            }
+        for (int i = 0; i < count_; ++i) {
+            row[i] = raw_[i] | raw_[i + 1] | raw_[i + 2];
         }
         return row.data();
     }
@@ -144,7 +162,7 @@ class WidenedDark {
     std::vector<uint8_t> across_[SLOTS];
     int rowOf_[SLOTS] = {INT_MIN, INT_MIN, INT_MIN};
 };
-static_assert(BRIDGE == 1, "rowOf_ starts with one entry per slot");
+static_assert(BRIDGE == 1, "WidenedDark widens by one pixel and keeps three rows");
 
 // Inclusive pixel bounds.
 struct Extent {
@@ -694,19 +712,31 @@ class BoxMeasurer {
         lastRow_.assign(static_cast<size_t>(width), INT_MIN);
         firstColumn_.assign(static_cast<size_t>(height), INT_MAX);
         lastColumn_.assign(static_cast<size_t>(height), INT_MIN);
+        // Rows top to bottom: a column's first traced pixel is the first one seen.
         for (int row = 0; row < height; ++row) {
             const uint8_t* m = &mask_[static_cast<size_t>(row) * width];
-            for (int i = 0; i < width; ++i) {
-                if (m[i] != TRACED) {
-                    continue;
+            int a = 0, b = width - 1;
+            while (a < width && m[a] != TRACED) {
+                ++a;
+            }
+            if (a == width) {
+                continue;
+            }
+            while (m[b] != TRACED) {
+                --b;
+            }
+            const int y = top + row;
+            firstColumn_[row] = left + a;
+            lastColumn_[row] = left + b;
+            extent_ = {std::min(extent_.x0, left + a), std::min(extent_.y0, y),
+                       std::max(extent_.x1, left + b), std::max(extent_.y1, y)};
+            for (int i = a; i <= b; ++i) {
+                if (m[i] == TRACED) {
+                    if (firstRow_[i] == INT_MAX) {
+                        firstRow_[i] = y;
+                    }
+                    lastRow_[i] = y;
                 }
-                const int x = left + i, y = top + row;
-                firstRow_[i] = std::min(firstRow_[i], y);
-                lastRow_[i] = std::max(lastRow_[i], y);
-                firstColumn_[row] = std::min(firstColumn_[row], x);
-                lastColumn_[row] = std::max(lastColumn_[row], x);
-                extent_ = {std::min(extent_.x0, x), std::min(extent_.y0, y),
-                           std::max(extent_.x1, x), std::max(extent_.y1, y)};
             }
         }
         firstRow_.erase(firstRow_.begin(), firstRow_.begin() + (extent_.x0 - left));
@@ -758,8 +788,9 @@ class BoxMeasurer {
             uint8_t* m = &mask_[static_cast<size_t>(row) * width];
             for (int i = 0; i < width; ++i) {
                 const double u = region.x0 + i + 0.5;
-                m[i] = u >= from && u <= to && v >= edges[0].At(u) + MARGIN &&
-                       v <= edges[1].At(u) - MARGIN && pixels[region.x0 + i] < threshold_;
+                // The pixel first: most are paper, and the lines' sums cost more.
+                m[i] = pixels[region.x0 + i] < threshold_ && u >= from && u <= to &&
+                       v >= edges[0].At(u) + MARGIN && v <= edges[1].At(u) - MARGIN;
             }
         }
     }
