@@ -529,14 +529,14 @@ class BoxMeasurer {
     // Moves the field below or beside the label in the box's top-left corner; false when no
     // field is left.
     bool AvoidLabel(Box& box) {
-        Extent label;
-        const int marks = FindLabel(box, label);
-        if (marks > MAX_LABEL_MARKS) {
+        Label found;
+        if (!FindLabel(box, found)) {
             return false;
         }
-        if (marks == 0) {
+        if (found.marks == 0) {
             return true;
         }
+        const Extent& label = found.bounds;
         FieldRect below = box.field;
         below.y = label.y1 + 1 + FIELD_INSET;
         below.height = box.field.y + box.field.height - below.y;
@@ -548,7 +548,7 @@ class BoxMeasurer {
             beside.width >= MIN_FIELD_WIDTH && beside.height >= MIN_FIELD_HEIGHT;
         // Room for two lines of the label's size under it: the box is for writing below its
         // label; a one-line box is written in beside it.
-        if (belowFits && below.height >= 2 * label.Height()) {
+        if (belowFits && below.height >= 2 * found.lineHeight) {
             box.field = below;
         } else if (besideFits) {
             box.field = beside;
@@ -745,18 +745,23 @@ class BoxMeasurer {
         lastColumn_.erase(lastColumn_.begin(), lastColumn_.begin() + (extent_.y0 - top));
     }
 
-    // The label's bounds and how many marks it has: 0 for none, more than MAX_LABEL_MARKS
-    // when the box holds too many marks to count.
-    int FindLabel(const Box& box, Extent& label) {
+    struct Label {
+        Extent bounds;
+        int lineHeight = 0;
+        int marks = 0; // 0: no label
+    };
+
+    // False when the box holds too many marks to be a field.
+    bool FindLabel(const Box& box, Label& label) {
         Extent region;
         MaskInkInside(box, region);
         if (!CollectMarks(region.Width(), region.Height())) {
-            return MAX_LABEL_MARKS + 1;
+            return false;
         }
-        const int count = GatherLabel(region.Width(), region.Height(), label);
-        label = {label.x0 + region.x0, label.y0 + region.y0, label.x1 + region.x0,
-                 label.y1 + region.y0};
-        return count;
+        GatherLabel(region.Width(), region.Height(), label);
+        Extent& b = label.bounds;
+        b = {b.x0 + region.x0, b.y0 + region.y0, b.x1 + region.x0, b.y1 + region.y0};
+        return true;
     }
 
     // Dark pixels of the turned box's whole inside, so a label near a corner that the upright
@@ -817,8 +822,8 @@ class BoxMeasurer {
     }
 
     // The marks gathered from the one nearest the top-left corner in that quarter of the
-    // mask; how many (0: no label).
-    int GatherLabel(int width, int height, Extent& label) {
+    // mask, in the mask's coordinates.
+    void GatherLabel(int width, int height, Label& found) {
         int start = -1;
         for (size_t k = 0; k < marks_.size(); ++k) {
             const Extent& m = marks_[k];
@@ -828,11 +833,12 @@ class BoxMeasurer {
             }
         }
         if (start < 0) {
-            return 0;
+            found = Label();
+            return;
         }
         std::vector<bool> taken(marks_.size(), false);
         taken[start] = true;
-        label = marks_[start];
+        Extent label = marks_[start];
         // The marks' median height too, so a label starting with a dash or a broken stroke
         // still gathers its words.
         std::vector<double> heights;
@@ -848,8 +854,9 @@ class BoxMeasurer {
             const int down = std::max(2, lineHeight / 2);
             for (size_t k = 0; k < marks_.size(); ++k) {
                 const Extent& m = marks_[k];
-                if (taken[k] || m.x1 < label.x0 - across || m.x0 > label.x1 + across ||
-                    m.y1 < label.y0 - down || m.y0 > label.y1 + down) {
+                // At most `across` blank columns or `down` blank rows from the label.
+                if (taken[k] || m.x1 + across + 1 < label.x0 || m.x0 > label.x1 + across + 1 ||
+                    m.y1 + down + 1 < label.y0 || m.y0 > label.y1 + down + 1) {
                     continue;
                 }
                 taken[k] = true;
@@ -860,7 +867,7 @@ class BoxMeasurer {
                 lineHeight = std::max(lineHeight, m.Height());
             }
         }
-        return count;
+        found = {label, lineHeight, count};
     }
 
     // The bounds of the dark mark at (x, y) of the mask; its pixels are cleared. Pixels up

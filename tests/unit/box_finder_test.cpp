@@ -66,11 +66,13 @@ void Framed(Sheet& s, double k) {
 
 void Labelled(Sheet& s, double k) {
     s.width = static_cast<int32_t>(740 * k);
-    s.height = static_cast<int32_t>(260 * k);
+    s.height = static_cast<int32_t>(360 * k);
     s.LabelledBox(40 * k, 40 * k, 400 * k, 30 * k, 6, 9 * k, LabelSide::Beside);
     s.LabelledBox(460 * k, 40 * k, 240 * k, 30 * k, 4, 9 * k, LabelSide::Beside);
     s.LabelledBox(40 * k, 100 * k, 320 * k, 120 * k, 8, 9 * k, LabelSide::Below);
     s.LabelledBox(380 * k, 100 * k, 320 * k, 60 * k, 5, 10 * k, LabelSide::Below);
+    // A label of two lines: the field goes below both.
+    s.LabelledBox(40 * k, 240 * k, 660 * k, 80 * k, 12, 9 * k, LabelSide::Below, 2);
 }
 
 void Table(Sheet& s, double k) {

@@ -85,12 +85,16 @@ void Sheet::Box(double x, double y, double w, double h) {
 }
 
 void Sheet::LabelledBox(double x, double y, double w, double h, int glyphs, double textHeight,
-                        LabelSide side) {
+                        LabelSide side, int lines) {
     Outline(x, y, w, h);
     const double pad = std::max(3.0, textHeight * 0.35);
     PlannedField field{{x + line, y + line, x + w - line, y + h - line}, side};
     field.labelFirst = marks.size();
-    Text(x + line + pad, y + line + pad, textHeight, glyphs);
+    for (int k = 0; k < lines; ++k) {
+        // Lines 1.4 text heights apart, as a label set solid would be.
+        Text(x + line + pad, y + line + pad + std::round(k * textHeight * 1.4), textHeight,
+             glyphs - 2 * k);
+    }
     field.labelEnd = marks.size();
     fields.push_back(field);
 }

@@ -44,9 +44,10 @@ struct Sheet {
 
     // A ruled box by its outer edges; a field.
     void Box(double x, double y, double w, double h);
-    // A ruled box with a label of `glyphs` characters in its top-left corner; a field on `side`.
+    // A ruled box with a label of `glyphs` characters in its top-left corner, on `lines`
+    // lines (each after the first two glyphs shorter); a field on `side`.
     void LabelledBox(double x, double y, double w, double h, int glyphs, double textHeight,
-                     LabelSide side);
+                     LabelSide side, int lines = 1);
     // A table whose cells share their lines, each cell a field, row by row.
     void Table(double x, double y, int columns, int rows, double cellWidth, double cellHeight);
 
