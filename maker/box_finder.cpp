@@ -808,8 +808,12 @@ class BoxMeasurer {
                 if (mask_[static_cast<size_t>(row) * width + i] != 1) {
                     continue;
                 }
-                const Extent mark = TraceMark(i, row, width, height);
-                if (mark.Width() <= SPECK_SIDE && mark.Height() <= SPECK_SIDE) {
+                int pixels = 0;
+                const Extent mark = TraceMark(i, row, width, height, pixels);
+                // Specks scattered within reach of each other make a wide mark of few pixels;
+                // a printed stroke as long has a pixel for each of its rows or columns.
+                if ((mark.Width() <= SPECK_SIDE && mark.Height() <= SPECK_SIDE) ||
+                    pixels < std::max(mark.Width(), mark.Height())) {
                     continue;
                 }
                 if (marks_.size() >= static_cast<size_t>(MAX_LABEL_MARKS)) {
@@ -870,18 +874,20 @@ class BoxMeasurer {
         found = {label, lineHeight, count};
     }
 
-    // The bounds of the dark mark at (x, y) of the mask; its pixels are cleared. Pixels up
-    // to MARK_REACH apart are one mark, so a stroke that a speck or the skew's steps broke
-    // is not taken for specks.
-    Extent TraceMark(int x, int y, int width, int height) {
+    // The bounds of the dark mark at (x, y) of the mask and its pixel count; its pixels are
+    // cleared. Pixels up to MARK_REACH apart are one mark, so a stroke that a speck or the
+    // skew's steps broke is not taken for specks.
+    Extent TraceMark(int x, int y, int width, int height, int& pixels) {
         constexpr int MARK_REACH = 2;
         Extent mark = {x, y, x, y};
+        pixels = 0;
         stack_.clear();
         stack_.push_back({x, y});
         mask_[static_cast<size_t>(y) * width + x] = 0;
         while (!stack_.empty()) {
             const auto [px, py] = stack_.back();
             stack_.pop_back();
+            ++pixels;
             mark = {std::min(mark.x0, px), std::min(mark.y0, py), std::max(mark.x1, px),
                     std::max(mark.y1, py)};
             for (int ny = std::max(py - MARK_REACH, 0); ny <= std::min(py + MARK_REACH, height - 1);

@@ -126,6 +126,8 @@ TEST(FindBoxes, GivesEveryFieldOfDrawnScans) {
         {"skewed back one degree", Boxes, 300, 2, Look(-1)},
         {"speckled and grainy", Boxes, 150, 1, Look(0, 255, 0, 30, 0.004, 0, 3)},
         {"speckled, grainy, skewed", Boxes, 300, 3, Look(0.3, 255, 0, 30, 0.004, 0, 4)},
+        // One pixel in a hundred flipped: specks near each other are still no label.
+        {"heavily speckled", Table, 300, 3, Look(-0.5, 255, 0, 30, 0.01, 0, 14)},
         {"grey paper", Boxes, 150, 2, Look(0, 185, 60, 8, 0, 0, 5)},
         {"grey paper, skewed, speckled", Boxes, 300, 3, Look(-0.7, 200, 50, 12, 0.002, 0, 6)},
         {"scanner border", Boxes, 150, 2, Look(0.4, 240, 10, 6, 0.001, 14, 9)},
