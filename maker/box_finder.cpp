@@ -102,19 +102,24 @@ int DarkThreshold(const GreyPicture& picture) {
     return ink < 0 ? cut : std::min(paper - (paper - ink) * 2 / 5, cut);
 }
 
-// Rows of widened dark over the columns [first, first + count), asked for top to bottom.
+// Rows of dark widened by `bridge` (BRIDGE or 0) over the columns [first, first + count),
+// asked for top to bottom.
 class WidenedDark {
   public:
-    WidenedDark(const GreyPicture& picture, int threshold, int first, int count)
-        : picture_(picture), threshold_(threshold), first_(first), count_(count),
+    WidenedDark(const GreyPicture& picture, int threshold, int first, int count,
+                int bridge = BRIDGE)
+        : picture_(picture), threshold_(threshold), first_(first), count_(count), bridge_(bridge),
           raw_(static_cast<size_t>(count) + 2 * BRIDGE), out_(static_cast<size_t>(count)) {
         for (auto& row : across_) {
             row.assign(static_cast<size_t>(count), 0);
         }
     }
 
-    // 1 where a dark pixel lies within BRIDGE of (first + i, y) each way, else 0.
+    // 1 where a dark pixel lies within `bridge` of (first + i, y) each way, else 0.
     const uint8_t* Row(int y) {
+        if (bridge_ == 0) {
+            return Across(y);
+        }
         const uint8_t* above = Across(y - 1);
         const uint8_t* at = Across(y);
         const uint8_t* below = Across(y + 1);
@@ -147,7 +152,7 @@ class WidenedDark {
             raw_[i] = pixels[rawFirst + i] < threshold_;
         }
         for (int i = 0; i < count_; ++i) {
-            row[i] = raw_[i] | raw_[i + 1] | raw_[i + 2];
+            row[i] = bridge_ == 0 ? raw_[i + 1] : raw_[i] | raw_[i + 1] | raw_[i + 2];
         }
         return row.data();
     }
@@ -157,12 +162,13 @@ class WidenedDark {
     int threshold_;
     int first_;
     int count_;
+    int bridge_;
     std::vector<uint8_t> raw_;
     std::vector<uint8_t> out_;
     std::vector<uint8_t> across_[SLOTS];
     int rowOf_[SLOTS] = {INT_MIN, INT_MIN, INT_MIN};
 };
-static_assert(BRIDGE == 1, "WidenedDark widens by one pixel and keeps three rows");
+static_assert(BRIDGE == 1, "WidenedDark widens by one pixel or none and keeps three rows");
 
 // Inclusive pixel bounds.
 struct Extent {
@@ -481,6 +487,63 @@ class BoxMeasurer {
     // box with four straight edges. `skew` is the page's (the top edge's dy / dx), or NaN for
     // the box to find its own.
     bool Measure(const Candidate& candidate, double skew, Box& box) {
+        // Widened dark bridges gaps in the lines, but it also joins a label printed within two
+        // pixels of a line to it and bends that edge: such a box is measured again on the
+        // dark as it is, which holds as long as its lines are whole.
+        for (int bridge : {BRIDGE, 0}) {
+            bridge_ = bridge;
+            if (MeasureTraced(candidate, skew, box)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Moves the field below or beside the label in the box's top-left corner; false when no
+    // field is left.
+    bool AvoidLabel(Box& box) {
+        Label found;
+        if (!FindLabel(box, found)) {
+            return false;
+        }
+        if (found.marks == 0) {
+            return true;
+        }
+        const Extent& label = found.bounds;
+        FieldRect below = box.field;
+        below.y = label.y1 + 1 + FIELD_INSET;
+        below.height = box.field.y + box.field.height - below.y;
+        FieldRect beside = box.field;
+        beside.x = label.x1 + 1 + FIELD_INSET;
+        beside.width = box.field.x + box.field.width - beside.x;
+        const bool belowFits = below.width >= MIN_FIELD_WIDTH && below.height >= MIN_FIELD_HEIGHT;
+        const bool besideFits =
+            beside.width >= MIN_FIELD_WIDTH && beside.height >= MIN_FIELD_HEIGHT;
+        // A box for writing under its label has room there for two lines of the label's
+        // size and half as much again as the band the label takes from the box's top; a
+        // one-line box, about as much under its label as above and in it, is written in
+        // beside it. Measured across the turned box under the label, as the skew does not
+        // move the label within it.
+        const double u = (label.x0 + label.x1 + 1) / 2.0;
+        const double band = label.y1 + 1 - box.edges[TOP].At(u);
+        const double room = box.edges[BOTTOM].At(u) - (label.y1 + 1);
+        if (belowFits && room >= 2 * found.lineHeight && 2 * room >= 3 * band) {
+            box.field = below;
+        } else if (besideFits) {
+            box.field = beside;
+        } else if (belowFits) {
+            box.field = below;
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+  private:
+    enum Side { TOP, BOTTOM, LEFT, RIGHT };
+
+    // Measure on the trace widened by bridge_.
+    bool MeasureTraced(const Candidate& candidate, double skew, Box& box) {
         if (!Fill(candidate)) {
             return false;
         }
@@ -526,55 +589,18 @@ class BoxMeasurer {
         return InnerRectangle(lines, wide ? slope : -slope, box);
     }
 
-    // Moves the field below or beside the label in the box's top-left corner; false when no
-    // field is left.
-    bool AvoidLabel(Box& box) {
-        Label found;
-        if (!FindLabel(box, found)) {
-            return false;
-        }
-        if (found.marks == 0) {
-            return true;
-        }
-        const Extent& label = found.bounds;
-        FieldRect below = box.field;
-        below.y = label.y1 + 1 + FIELD_INSET;
-        below.height = box.field.y + box.field.height - below.y;
-        FieldRect beside = box.field;
-        beside.x = label.x1 + 1 + FIELD_INSET;
-        beside.width = box.field.x + box.field.width - beside.x;
-        const bool belowFits = below.width >= MIN_FIELD_WIDTH && below.height >= MIN_FIELD_HEIGHT;
-        const bool besideFits =
-            beside.width >= MIN_FIELD_WIDTH && beside.height >= MIN_FIELD_HEIGHT;
-        // Room for two lines of the label's size under it: the box is for writing below its
-        // label; a one-line box is written in beside it.
-        if (belowFits && below.height >= 2 * found.lineHeight) {
-            box.field = below;
-        } else if (besideFits) {
-            box.field = beside;
-        } else if (belowFits) {
-            box.field = below;
-        } else {
-            return false;
-        }
-        return true;
-    }
-
-  private:
-    enum Side { TOP, BOTTOM, LEFT, RIGHT };
-
     // The inner edge of `side` at column u (top, bottom) or row u (left, right): the traced
     // area's outermost light pixel there, the widening undone.
     double EdgeAt(Side side, int u) const {
         switch (side) {
         case TOP:
-            return firstRow_[u - extent_.x0] - BRIDGE;
+            return firstRow_[u - extent_.x0] - bridge_;
         case BOTTOM:
-            return lastRow_[u - extent_.x0] + 1.0 + BRIDGE;
+            return lastRow_[u - extent_.x0] + 1.0 + bridge_;
         case LEFT:
-            return firstColumn_[u - extent_.y0] - BRIDGE;
+            return firstColumn_[u - extent_.y0] - bridge_;
         default:
-            return lastColumn_[u - extent_.y0] + 1.0 + BRIDGE;
+            return lastColumn_[u - extent_.y0] + 1.0 + bridge_;
         }
     }
 
@@ -625,7 +651,7 @@ class BoxMeasurer {
         std::copy(lines, lines + 4, box.edges);
         // Light inside at least half of it (the rest labels and specks, widened).
         const double inside =
-            (topRight.u - topLeft.u - 2 * BRIDGE) * (bottomLeft.v - topLeft.v - 2 * BRIDGE);
+            (topRight.u - topLeft.u - 2 * bridge_) * (bottomLeft.v - topLeft.v - 2 * bridge_);
         if (box.x1 <= box.x0 || box.y1 <= box.y0 || lightPixels_ * 2 < inside) {
             return false;
         }
@@ -636,28 +662,30 @@ class BoxMeasurer {
 
     static constexpr uint8_t LIGHT = 1, TRACED = 2;
 
-    // Traces the candidate's light area in a mask of its bounds and one pixel round; keeps
-    // its outermost pixels in every row and column.
+    // Traces the candidate's light area in a mask of its bounds and ROUND pixels round, within
+    // the picture; keeps its outermost pixels in every row and column. False when the area
+    // reaches the mask's edge: without widening, light that leaks through a gap in a line (a
+    // notch in the line's soft edge reaches two pixels beyond the widened area, no further).
     bool Fill(const Candidate& candidate) {
+        constexpr int ROUND = 2 * BRIDGE + 1;
         const Extent& e = candidate.extent;
-        const int left = e.x0 - 1, top = e.y0 - 1;
-        const int width = e.Width() + 2, height = e.Height() + 2;
-        if (left < 0 || top < 0 || e.x1 + 1 >= picture_.width || e.y1 + 1 >= picture_.height) {
-            return false;
-        }
+        const int left = std::max(0, e.x0 - ROUND), top = std::max(0, e.y0 - ROUND);
+        const int width = std::min(picture_.width - 1, e.x1 + ROUND) - left + 1;
+        const int height = std::min(picture_.height - 1, e.y1 + ROUND) - top + 1;
         MaskLight(left, top, width, height);
         lightPixels_ = Trace(candidate.seedX - left, candidate.seedY - top, width, height);
         if (lightPixels_ == 0) {
             return false;
         }
         KeepOutermost(left, top, width, height);
-        return true;
+        return extent_.x0 > left && extent_.y0 > top && extent_.x1 < left + width - 1 &&
+               extent_.y1 < top + height - 1;
     }
 
     // LIGHT where the widened dark is not, over the given part of the picture.
     void MaskLight(int left, int top, int width, int height) {
         mask_.assign(static_cast<size_t>(width) * height, 0);
-        WidenedDark dark(picture_, threshold_, left, width);
+        WidenedDark dark(picture_, threshold_, left, width, bridge_);
         for (int row = 0; row < height; ++row) {
             const uint8_t* d = dark.Row(top + row);
             uint8_t* m = &mask_[static_cast<size_t>(row) * width];
@@ -907,6 +935,7 @@ class BoxMeasurer {
 
     const GreyPicture& picture_;
     int threshold_;
+    int bridge_ = BRIDGE; // the widening of the trace being measured
     std::vector<uint8_t> mask_;
     std::vector<std::pair<int, int>> stack_;
     Extent extent_;

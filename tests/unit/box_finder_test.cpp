@@ -134,6 +134,12 @@ TEST(FindBoxes, GivesEveryFieldOfDrawnScans) {
         {"labels", Labelled, 150, 1, Look(0)},
         {"labels, skewed, grey", Labelled, 300, 3, Look(0.5, 215, 30, 10, 0.002, 0, 7)},
         {"labels, skewed back one degree", Labelled, 150, 2, Look(-1, 240, 20, 6, 0, 0, 12)},
+        // A one-line box at 300 dpi whose label is all small letters.
+        {"labels, thick lines", Labelled, 300, 5, Look(0, 230, 20, 10, 0.002, 0, 5)},
+        {"labels, thick lines, skewed back one degree", Labelled, 150, 3,
+         Look(-1, 230, 20, 10, 0.002, 0, 5)},
+        // The lines' soft edges come within two pixels of the labels.
+        {"labels close to soft lines", Labelled, 150, 1.5, Look(0, 230, 20, 10, 0.002, 0, 5)},
         {"table", Table, 150, 1, Look(0)},
         {"table skewed one degree", Table, 150, 2, Look(1)},
         {"table skewed, speckled", Table, 300, 3, Look(-0.5, 230, 20, 15, 0.003, 0, 8)},
