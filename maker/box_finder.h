@@ -39,10 +39,12 @@ GreyPicture GreyFromBgra(const uint8_t* topRow, int32_t width, int32_t height,
 // The field of every ruled box, in reading order: rows of boxes top to bottom (a row follows
 // the page's skew), each row left to right.
 //
-// Ink and paper: the paper is the picture's commonest grey; a pixel is dark when it is at
-// least 40 % of the way from the paper to the ink's median level (and clear of the paper's
-// grain). Dark is widened by one pixel each way first, so gaps of up to two pixels in a line
-// (specks, worn strokes, a thin line's steps under skew) do not open its box.
+// Ink and paper: the paper is the picture's commonest grey; a pixel is dark when it is at least two
+// fifths of the way from the paper to the ink's median level (and clear of the paper's grain). Dark
+// is widened by one pixel each way first, so gaps of up to two pixels in a line (specks, worn
+// strokes, a thin line's steps under skew) do not open its box. A light area that fails the box
+// tests below is tried again on the dark unwidened, as long as its light does not leak out there:
+// widening joins a label printed within two pixels of a line to the line.
 //
 // A box is a light area closed all round by dark with four straight edges (no pixel more
 // than 1.5 pixels outside its edge's line, at least half of them on it), upright or turned
@@ -56,9 +58,10 @@ GreyPicture GreyFromBgra(const uint8_t* topRow, int32_t width, int32_t height,
 // one nearest its top-left corner, in its top-left quarter, taking in every mark no more than one
 // and a half line heights of blank from them across and half of one down (the line height: the
 // tallest mark taken, at least the marks' median). The field goes below the label when the room
-// under it holds two lines of that height and MIN_FIELD_HEIGHT, else beside it (to its right), else
-// below it if it fits there, else there is none. Marks elsewhere in the box are taken for writing
-// and stay in the field.
+// under it holds two lines of that height and MIN_FIELD_HEIGHT and is half as tall again as the
+// band from the box's top to the label's bottom (both measured across the turned box), else beside
+// it (to its right), else below it if it fits there, else there is none. Marks elsewhere in the box
+// are taken for writing and stay in the field.
 //
 // Reading order: the boxes by their tops along the skew; a box joins a row when it overlaps
 // every box already in it, and each row goes left to right.
