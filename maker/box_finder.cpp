@@ -151,8 +151,12 @@ class WidenedDark {
         for (int i = from; i < to; ++i) {
             raw_[i] = pixels[rawFirst + i] < threshold_;
         }
-        for (int i = 0; i < count_; ++i) {
-            row[i] = bridge_ == 0 ? raw_[i + 1] : raw_[i] | raw_[i + 1] | raw_[i + 2];
+        if (bridge_ == 0) {
+            std::copy(raw_.begin() + 1, raw_.end() - 1, row.begin());
+        } else {
+            for (int i = 0; i < count_; ++i) {
+                row[i] = raw_[i] | raw_[i + 1] | raw_[i + 2];
+            }
         }
         return row.data();
     }
