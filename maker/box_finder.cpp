@@ -6,7 +6,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 
 namespace {
@@ -17,6 +16,8 @@ constexpr int BRIDGE = 1;
 constexpr double MAX_SLOPE = 0.035;
 // How far an edge's pixels may stray from its line and still be on it.
 constexpr double EDGE_TOLERANCE = 1.5;
+// A light area this wide and tall against the picture is the sheet inside a scanner's dark
+// margin, not a box on it.
 constexpr double PAGE_SPAN = 0.85;
 
 bool IsValid(const GreyPicture& picture) {
