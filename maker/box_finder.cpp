@@ -397,6 +397,13 @@ struct Line {
     double At(double u) const { return offset + slope * u; }
 };
 
+// The value `fraction` of the way up the values in order; they are reordered.
+double Quantile(std::vector<double>& values, double fraction) {
+    const size_t at = static_cast<size_t>(fraction * (values.size() - 1) + 0.5);
+    std::nth_element(values.begin(), values.begin() + at, values.end());
+    return values[at];
+}
+
 double Median(std::vector<double>& values) {
     const size_t middle = values.size() / 2;
     std::nth_element(values.begin(), values.begin() + middle, values.end());
@@ -831,6 +838,28 @@ class BoxMeasurer {
                        v >= edges[0].At(u) + MARGIN && v <= edges[1].At(u) - MARGIN;
             }
         }
+        ClearLonePixels(width, height);
+    }
+
+    // A dark pixel with no dark neighbour is a speck: cleared, so that specks a few pixels
+    // apart do not make a mark of their own. Clearing one changes no other's neighbours.
+    void ClearLonePixels(int width, int height) {
+        for (int row = 0; row < height; ++row) {
+            for (int i = 0; i < width; ++i) {
+                uint8_t& m = mask_[static_cast<size_t>(row) * width + i];
+                if (m == 0) {
+                    continue;
+                }
+                bool alone = true;
+                for (int ny = std::max(row - 1, 0); ny <= std::min(row + 1, height - 1); ++ny) {
+                    for (int nx = std::max(i - 1, 0); nx <= std::min(i + 1, width - 1); ++nx) {
+                        alone = alone && ((nx == i && ny == row) ||
+                                          mask_[static_cast<size_t>(ny) * width + nx] == 0);
+                    }
+                }
+                m = alone ? 0 : m;
+            }
+        }
     }
 
     // The marks of the mask other than specks; false when there are too many to be a label.
@@ -844,9 +873,10 @@ class BoxMeasurer {
                 int pixels = 0;
                 const Extent mark = TraceMark(i, row, width, height, pixels);
                 // Specks scattered within reach of each other make a wide mark of few pixels;
-                // a printed stroke as long has a pixel for each of its rows or columns.
+                // a printed stroke as long, even broken, has a pixel for most of its rows or
+                // columns.
                 if ((mark.Width() <= SPECK_SIDE && mark.Height() <= SPECK_SIDE) ||
-                    pixels < std::max(mark.Width(), mark.Height())) {
+                    2 * pixels < std::max(mark.Width(), mark.Height())) {
                     continue;
                 }
                 if (marks_.size() >= static_cast<size_t>(MAX_LABEL_MARKS)) {
@@ -876,13 +906,13 @@ class BoxMeasurer {
         std::vector<bool> taken(marks_.size(), false);
         taken[start] = true;
         Extent label = marks_[start];
-        // The marks' median height too, so a label starting with a dash or a broken stroke
-        // still gathers its words.
+        // The tall marks' height too (three in four marks are no taller), so a label that
+        // starts with a dash, or with a thin stroke the scan broke, still gathers its words.
         std::vector<double> heights;
         for (const Extent& m : marks_) {
             heights.push_back(m.Height());
         }
-        int lineHeight = std::max(label.Height(), static_cast<int>(Median(heights)));
+        int lineHeight = std::max(label.Height(), static_cast<int>(Quantile(heights, 0.75)));
         int count = 1;
         for (bool grew = true; grew;) {
             grew = false;

@@ -53,15 +53,16 @@ GreyPicture GreyFromBgra(const uint8_t* topRow, int32_t width, int32_t height,
 // between the lines' inner edges, its sides through the inner corners that lie furthest in
 // (with skew the rectangle loses the turned corners), then FIELD_INSET inside that.
 //
-// A label is the marks (other than specks; dark pixels up to two apart are one mark, and a mark
-// with fewer pixels than its length is scattered specks) inside the turned box, gathered from the
-// one nearest its top-left corner, in its top-left quarter, taking in every mark no more than one
-// and a half line heights of blank from them across and half of one down (the line height: the
-// tallest mark taken, at least the marks' median). The field goes below the label when the room
-// under it holds two lines of that height and MIN_FIELD_HEIGHT and is half as tall again as the
-// band from the box's top to the label's bottom (both measured across the turned box), else beside
-// it (to its right), else below it if it fits there, else there is none. Marks elsewhere in the box
-// are taken for writing and stay in the field.
+// A label is the marks (other than specks: a dark pixel alone, a mark of at most SPECK_SIDE each
+// way, or one with fewer pixels than half its length; dark pixels up to two apart are one mark)
+// inside the turned box, gathered from the one nearest its top-left corner, in its top-left
+// quarter, taking in every mark no more than one and a half line heights of blank from them across
+// and half of one down (the line height: the tallest mark taken, at least the height that three in
+// four of the box's marks stay within). The field goes below the label when the room under it holds
+// two lines of that height and MIN_FIELD_HEIGHT and is half as tall again as the band from the
+// box's top to the label's bottom (both measured across the turned box), else beside it (to its
+// right), else below it if it fits there, else there is none. Marks elsewhere in the box are taken
+// for writing and stay in the field.
 //
 // Reading order: the boxes by their tops along the skew; a box joins a row when it overlaps
 // every box already in it, and each row goes left to right.

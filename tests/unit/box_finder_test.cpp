@@ -156,10 +156,19 @@ TEST(FindBoxes, GivesEveryFieldOfDrawnScans) {
     }
 }
 
+// At 150 dpi the labels' strokes are one pixel wide, and under skew the scan breaks them.
 TEST(FindBoxes, GivesTheFieldsOfAWholeScannedForm) {
     const Sheet sheet = DrawnA4Form(150);
-    const ScanLook look = Look(0.5, 225, 30, 12, 0.002, 0, 11);
-    ExpectFields(FindBoxes(DrawScan(sheet, look)), ExpectedFields(sheet, look));
+    const ScanLook looks[] = {
+        Look(0.5, 225, 30, 12, 0.002, 0, 11),
+        Look(-1, 255, 0, 12, 0.003, 0, 1),
+        Look(1, 205, 40, 12, 0.003, 20, 2),
+    };
+    for (const ScanLook& look : looks) {
+        SCOPED_TRACE(std::to_string(look.degrees) + " degrees, paper " +
+                     std::to_string(look.paper));
+        ExpectFields(FindBoxes(DrawScan(sheet, look)), ExpectedFields(sheet, look));
+    }
 }
 
 // Pictures no scanner makes: none may crash or run away, and whatever comes out is a field
