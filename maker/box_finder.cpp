@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -845,11 +846,8 @@ class BoxMeasurer {
     // apart do not make a mark of their own. Clearing one changes no other's neighbours.
     void ClearLonePixels(int width, int height) {
         for (int row = 0; row < height; ++row) {
-            for (int i = 0; i < width; ++i) {
-                uint8_t& m = mask_[static_cast<size_t>(row) * width + i];
-                if (m == 0) {
-                    continue;
-                }
+            uint8_t* line = mask_.data() + static_cast<size_t>(row) * width;
+            for (int i = NextDark(line, 0, width); i < width; i = NextDark(line, i + 1, width)) {
                 bool alone = true;
                 for (int ny = std::max(row - 1, 0); ny <= std::min(row + 1, height - 1); ++ny) {
                     for (int nx = std::max(i - 1, 0); nx <= std::min(i + 1, width - 1); ++nx) {
@@ -857,19 +855,28 @@ class BoxMeasurer {
                                           mask_[static_cast<size_t>(ny) * width + nx] == 0);
                     }
                 }
-                m = alone ? 0 : m;
+                line[i] = alone ? 0 : line[i];
             }
         }
+    }
+
+    // The first dark pixel of the mask's row from column `from`, or `width`; most of a box
+    // is paper, so the row is searched a word at a time.
+    static int NextDark(const uint8_t* line, int from, int width) {
+        if (from >= width) {
+            return width;
+        }
+        const void* dark = std::memchr(line + from, 1, static_cast<size_t>(width - from));
+        return dark == nullptr ? width : static_cast<int>(static_cast<const uint8_t*>(dark) - line);
     }
 
     // The marks of the mask other than specks; false when there are too many to be a label.
     bool CollectMarks(int width, int height) {
         marks_.clear();
         for (int row = 0; row < height; ++row) {
-            for (int i = 0; i < width; ++i) {
-                if (mask_[static_cast<size_t>(row) * width + i] != 1) {
-                    continue;
-                }
+            // Tracing clears pixels but never moves the mask.
+            const uint8_t* line = mask_.data() + static_cast<size_t>(row) * width;
+            for (int i = NextDark(line, 0, width); i < width; i = NextDark(line, i + 1, width)) {
                 int pixels = 0;
                 const Extent mark = TraceMark(i, row, width, height, pixels);
                 // Specks scattered within reach of each other make a wide mark of few pixels;
