@@ -10,6 +10,7 @@
 #include "form/definitions.h"
 #include "form/text_reading.h"
 #include "maker/maker_window_win32.h"
+#include "maker/maker_words.h"
 #include "resources/form_maker_ids.h"
 #include "test_support_win32.h"
 
@@ -397,6 +398,70 @@ TEST_F(MakerWindow, FindBoxesAddsTheRuledBoxesOfThePicture) {
     EXPECT_NE(Status().find("Boxes found: 1, new fields: 1"), std::string::npos) << Status();
     Press('F', true); // the same box again is no new field
     EXPECT_EQ(Fields().size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MakerWindow, APictureNameTheFormatCannotHoldIsRefused) {
+    picture = workspace.File("Templates\\blank, copy.bmp");
+    ASSERT_TRUE(WriteFileBytes(picture, BmpBytes(400, 300, 0xF0)));
+    OpenPictureAt100();
+    Drag(20, 30, 120, 50);
+    std::string told;
+    DialogDriver driver([&told] {
+        AnswerFileDialog(MAKER_SAVE_TITLE, "Copy");
+        told = AnswerMessageBox(MAKER_TITLE);
+    });
+    Press('S', true, true); // Ctrl+Shift+S
+    driver.Join();
+    Pump();
+    EXPECT_NE(told.find("comma"), std::string::npos) << told;
+    EXPECT_FALSE(FileExists(workspace.File("Templates\\Copy.defs")));
+    EXPECT_NE(Title().find("*"), std::string::npos);
+}
+
+TEST_F(MakerWindow, APictureOutsideTheFilesFolderIsCopiedBesideItWhenAsked) {
+    picture = workspace.File("scan.bmp"); // the workspace's own folder, above Templates
+    ASSERT_TRUE(WriteFileBytes(picture, BmpBytes(400, 300, 0xF0)));
+    OpenPictureAt100();
+    Drag(20, 30, 120, 50);
+    std::string asked;
+    DialogDriver driver([&asked] {
+        AnswerFileDialog(MAKER_SAVE_TITLE, "Scanned");
+        asked = AnswerQuestion(IDYES);
+    });
+    Press('S', true);
+    driver.Join();
+    Pump();
+    EXPECT_NE(asked.find("Copy it beside"), std::string::npos) << asked;
+    EXPECT_EQ(ReadFileBytes(workspace.File("Templates\\scan.bmp")), ReadFileBytes(picture));
+    FormTemplate form =
+        ParseDefinitions(ReadCappedText(workspace.File("Templates\\Scanned.defs")).text);
+    EXPECT_EQ(form.imageName, "scan.bmp");
+    EXPECT_EQ(form.fields.size(), 1u);
+}
+
+TEST_F(MakerWindow, OpeningOverUnsavedChangesAsksFirst) {
+    OpenPictureAt100();
+    Drag(20, 30, 120, 50);
+    std::string asked;
+    bool opened = true;
+    {
+        DialogDriver driver([&asked] { asked = AnswerQuestion(IDCANCEL); });
+        opened = OpenInFormMaker(picture);
+    }
+    EXPECT_FALSE(opened);
+    EXPECT_NE(asked.find("not saved"), std::string::npos) << asked;
+    EXPECT_EQ(Fields().size(), 1u);
+    {
+        DialogDriver driver([] { AnswerQuestion(IDNO); });
+        opened = OpenInFormMaker(picture);
+    }
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(Fields().size(), 0u);
+    EXPECT_EQ(Title(), "Pallimor Form Maker - blank.bmp (new form)");
 }
 
 } // namespace
