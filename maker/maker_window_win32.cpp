@@ -292,6 +292,22 @@ void ScrollCanvas(int bar, int request) {
     Redraw();
 }
 
+// Scrolls as little as it takes to show the field Tab went to.
+void ShowField(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= maker.edit.state.fields.size()) {
+        return;
+    }
+    RECT client = ClientOf(maker.canvas.get());
+    SIZE size = ZoomedPicture();
+    WindowRect box = FieldToWindow(ViewMapping{Zoom(), 0, 0}, maker.edit.state.fields[index].rect);
+    maker.view.scrollX =
+        ScrollToShow(maker.view.scrollX, client.right, size.cx, box.left, box.right - box.left);
+    maker.view.scrollY =
+        ScrollToShow(maker.view.scrollY, client.bottom, size.cy, box.top, box.bottom - box.top);
+    SetScrollPos(maker.canvas.get(), SB_HORZ, maker.view.scrollX, TRUE);
+    SetScrollPos(maker.canvas.get(), SB_VERT, maker.view.scrollY, TRUE);
+}
+
 // ---- Painting
 
 void DrawPicture(HDC target, const RECT& client) {
@@ -470,6 +486,9 @@ LRESULT OnCanvasKey(HWND canvas, UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     case VK_TAB:
         SelectNextField(maker.edit, shift);
+        if (!SelectedFields(maker.edit).empty()) {
+            ShowField(SelectedFields(maker.edit).front());
+        }
         AfterEdit();
         return 0;
     case VK_ESCAPE:

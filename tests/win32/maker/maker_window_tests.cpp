@@ -234,6 +234,18 @@ TEST_F(MakerWindow, TheZoomMapsThePointerToPicturePixels) {
     Drag(40, 200, 80, 220);
     ExpectFields({{20, 30, 100, 20}, {20, 110, 20, 10}});
 
+    // Tab shows the field it goes to: field 2 lies below the view once it has scrolled up.
+    SendMessageA(FormMakerCanvas(), WM_VSCROLL, SB_TOP, 0);
+    Drag(10, 350, 30, 370); // picture y 175, low in the view
+    SendMessageA(FormMakerCanvas(), WM_VSCROLL, SB_BOTTOM, 0);
+    ASSERT_TRUE(GetScrollInfo(FormMakerCanvas(), SB_VERT, &bar));
+    const int bottom = bar.nPos;
+    EXPECT_GT(bottom, 60);
+    Press(VK_TAB); // from field 3, the one just drawn, to field 1 at the top
+    ASSERT_TRUE(GetScrollInfo(FormMakerCanvas(), SB_VERT, &bar));
+    EXPECT_EQ(Selected(), std::vector<int>({0}));
+    EXPECT_LE(bar.nPos, 60); // field 1's top, picture y 30, is in view again
+
     Command(MAKER_ZOOM_FIT);
     RECT client = {};
     GetClientRect(FormMakerCanvas(), &client);
