@@ -764,30 +764,52 @@ bool MayLeaveChanges(const char* going) {
     return answer == IDNO;
 }
 
-bool ChooseFile(const char* title, const char* filter, bool save, std::string& path) {
-    const char* folder = maker.workspace.fits ? maker.workspace.templates.c_str()
-                                              : static_cast<const char*>(nullptr);
-    char buffer[4 * MAX_PATH] = {};
-    CopyToBuffer(buffer, sizeof buffer, path);
-    FileDialogSettings settings = {title, filter, folder,
-                                   static_cast<DWORD>(OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
-                                                      OFN_NOCHANGEDIR |
-                                                      (save ? 0 : OFN_FILEMUSTEXIST)),
-                                   save ? "defs" : nullptr};
-    OPENFILENAMEA record =
-        FileDialogRecord(maker.window, maker.instance, settings, buffer, sizeof buffer);
-    BOOL chosen = save ? GetSaveFileNameA(&record) : GetOpenFileNameA(&record);
+// The wide dialogs: a name outside the system's code page comes back whole and is refused in
+// words, where the 8-bit dialogs would hand back question marks.
+bool ChooseFile(const char* title, const char* filter, std::size_t filterSize, bool save,
+                std::string& path) {
+    const std::wstring folder =
+        maker.workspace.fits ? WideFromAnsi(maker.workspace.templates) : std::wstring();
+    const std::wstring wideTitle = WideFromAnsi(title);
+    const std::wstring wideFilter = WideFromAnsi(std::string(filter, filterSize));
+    std::vector<wchar_t> buffer(4 * MAX_PATH, L'\0');
+    std::wstring proposed = WideFromAnsi(path);
+    std::copy_n(proposed.begin(), std::min(proposed.size(), buffer.size() - 1), buffer.begin());
+    OPENFILENAMEW record = {};
+    record.lStructSize = sizeof record;
+    record.hwndOwner = maker.window;
+    record.hInstance = maker.instance;
+    record.lpstrFilter = wideFilter.c_str();
+    record.lpstrFile = buffer.data();
+    record.nMaxFile = static_cast<DWORD>(buffer.size());
+    record.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+    record.lpstrTitle = wideTitle.c_str();
+    record.Flags =
+        OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | (save ? 0 : OFN_FILEMUSTEXIST);
+    record.lpstrDefExt = save ? L"defs" : nullptr;
+    BOOL chosen = save ? GetSaveFileNameW(&record) : GetOpenFileNameW(&record);
     if (!chosen) {
         ReportFileDialogFailure(maker.window, title);
         return false;
     }
-    path = buffer;
+    std::wstring chosenPath(buffer.data());
+    if (!AnsiFromUtf16Exactly(std::u16string(chosenPath.begin(), chosenPath.end()), path)) {
+        std::wstring text =
+            chosenPath + L"\n\nholds characters that this system's code page (Windows-" +
+            std::to_wstring(GetACP()) +
+            L") cannot hold. Definitions files and Pallimor name files in that code page, so "
+            L"stations could not find it.\n\nRename the file or its folder with letters of "
+            L"the code page.";
+        MessageBoxW(maker.window, text.c_str(), WideFromAnsi(MAKER_TITLE).c_str(),
+                    MB_OK | MB_ICONWARNING);
+        return false;
+    }
     return true;
 }
 
 void OpenCommand() {
     std::string path;
-    if (ChooseFile(MAKER_OPEN_TITLE, OPEN_FILTER, false, path)) {
+    if (ChooseFile(MAKER_OPEN_TITLE, OPEN_FILTER, sizeof OPEN_FILTER, false, path)) {
         OpenInFormMaker(path);
     }
 }
@@ -877,7 +899,7 @@ bool SaveAs(std::string proposed, bool checked) {
         proposed = maker.definitionsPath.empty() ? StemOf(BareName(maker.picturePath)) + ".defs"
                                                  : BareName(maker.definitionsPath);
     }
-    if (!ChooseFile(MAKER_SAVE_TITLE, SAVE_FILTER, true, proposed)) {
+    if (!ChooseFile(MAKER_SAVE_TITLE, SAVE_FILTER, sizeof SAVE_FILTER, true, proposed)) {
         return false;
     }
     if (!MayReplace(maker.window, WideFromAnsi(proposed), MAKER_SAVE_TITLE)) {
@@ -1033,6 +1055,35 @@ void RunCommand(WORD command) {
 
 // ---- The main window
 
+// Also sent before a shortcut runs, so a greyed command's key does nothing either.
+LRESULT OnInitMenu(HMENU menu) {
+    const bool open = maker.open;
+    const bool selected = open && !SelectedFields(maker.edit).empty();
+    const struct {
+        UINT command;
+        bool enabled;
+    } items[] = {
+        {MAKER_SAVE, open},
+        {MAKER_SAVE_AS, open},
+        {MAKER_UNDO, open && CanUndo(maker.edit)},
+        {MAKER_REDO, open && CanRedo(maker.edit)},
+        {MAKER_DELETE, selected},
+        {MAKER_SELECT_ALL, open},
+        {MAKER_EARLIER, selected},
+        {MAKER_LATER, selected},
+        {MAKER_READING_ORDER, open},
+        {MAKER_FIND_BOXES, open},
+        {MAKER_ZOOM_FIT, open},
+        {MAKER_ZOOM_100, open},
+        {MAKER_ZOOM_200, open},
+        {MAKER_PREVIEW, open},
+    };
+    for (const auto& item : items) {
+        EnableMenuItem(menu, item.command, MF_BYCOMMAND | (item.enabled ? MF_ENABLED : MF_GRAYED));
+    }
+    return 0;
+}
+
 LRESULT OnCreate(HWND window) {
     maker.window = window;
     char probe[4 * MAX_PATH] = {};
@@ -1114,6 +1165,8 @@ LRESULT CALLBACK MakerWindowProcedure(HWND window, UINT message, WPARAM wParam, 
         return OnSize(window);
     case WM_COMMAND:
         return OnCommand(window, message, wParam, lParam);
+    case WM_INITMENU:
+        return OnInitMenu(reinterpret_cast<HMENU>(wParam));
     case WM_SETFOCUS:
         SetFocus(maker.previewing ? maker.previewHost.get() : maker.canvas.get());
         return 0;

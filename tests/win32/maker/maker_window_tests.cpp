@@ -11,6 +11,7 @@
 #include "form/text_reading.h"
 #include "maker/maker_window_win32.h"
 #include "maker/maker_words.h"
+#include "platform/text_win32.h"
 #include "resources/form_maker_ids.h"
 #include "test_support_win32.h"
 
@@ -474,6 +475,59 @@ TEST_F(MakerWindow, OpeningOverUnsavedChangesAsksFirst) {
     EXPECT_TRUE(opened);
     EXPECT_EQ(Fields().size(), 0u);
     EXPECT_EQ(Title(), "Pallimor Form Maker - blank.bmp (new form)");
+}
+
+} // namespace
+
+namespace {
+
+// Types a wide name into a file dialog's name box and confirms it.
+void TypeWideNameAndConfirm(HWND dialog, const std::wstring& name) {
+    SendMessageW(FileNameBox(dialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    PressButton(dialog, IDOK);
+}
+
+TEST_F(MakerWindow, CtrlOOpensThroughOneDialogAndRefusesANameOutsideTheCodePage) {
+    std::string filter;
+    {
+        DialogDriver driver([&filter] {
+            HWND dialog = WaitForOwnWindow(MAKER_OPEN_TITLE);
+            if (dialog != nullptr) {
+                filter = ControlText(GetDlgItem(dialog, 1136));
+                TypeFileNameAndConfirm(dialog, "blank.bmp");
+            }
+        });
+        Press('O', true);
+        driver.Join();
+        Pump();
+    }
+    EXPECT_NE(filter.find("Forms and pictures"), std::string::npos) << filter;
+    EXPECT_EQ(Title(), "Pallimor Form Maker - blank.bmp (new form)");
+
+    // Cyrillic, which Windows-1252 cannot hold: the name would come back as question marks.
+    const std::wstring foreign = L"\x0444\x043E\x0440\x043C\x0430.bmp";
+    const std::wstring path = WideFromAnsi(workspace.File("Templates\\")) + foreign;
+    std::string bytes = BmpBytes(40, 30);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    std::string told;
+    {
+        DialogDriver driver([&told, foreign] {
+            HWND dialog = WaitForOwnWindow(MAKER_OPEN_TITLE);
+            if (dialog != nullptr) {
+                TypeWideNameAndConfirm(dialog, foreign);
+                told = AnswerMessageBox(MAKER_TITLE);
+            }
+        });
+        Press('O', true);
+        driver.Join();
+        Pump();
+    }
+    EXPECT_NE(told.find("code page"), std::string::npos) << told;
+    EXPECT_EQ(Title(), "Pallimor Form Maker - blank.bmp (new form)"); // the form stays
 }
 
 } // namespace
