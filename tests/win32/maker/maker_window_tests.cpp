@@ -178,6 +178,11 @@ TEST_F(MakerWindow, TheMouseDrawsSelectsMovesAndResizesFields) {
 }
 
 TEST_F(MakerWindow, KeysNudgeResizeReorderDeleteUndoAndRedo) {
+    // The menu as last shown greys Undo; its key must still work once there is something to undo.
+    HMENU menu = GetMenu(window);
+    SendMessageA(window, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+    EXPECT_TRUE(GetMenuState(menu, MAKER_UNDO, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_TRUE(GetMenuState(menu, MAKER_SAVE, MF_BYCOMMAND) & MF_GRAYED);
     OpenPictureAt100();
     Drag(20, 30, 120, 50);
     Drag(20, 80, 220, 110);
