@@ -536,3 +536,30 @@ TEST_F(MakerWindow, CtrlOOpensThroughOneDialogAndRefusesANameOutsideTheCodePage)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MakerWindow, ADefinitionsFileWhosePictureIsMissingOpensWithItsFieldsAndSaysSo) {
+    const std::string file = workspace.File("Templates\\Lost.defs");
+    ASSERT_TRUE(WriteFileBytes(file, DefinitionsOf("gone.png", {{10, 10, 50, 20}})));
+    std::string told;
+    bool opened = false;
+    {
+        DialogDriver driver([&told] { told = AnswerMessageBox(MAKER_TITLE); });
+        opened = OpenInFormMaker(file);
+    }
+    EXPECT_TRUE(opened);
+    EXPECT_NE(told.find("gone.png"), std::string::npos) << told;
+    ExpectFields({{10, 10, 50, 20}});
+    // Saved again, it keeps the name the file had: the picture may be on the stations' disks.
+    Click(20, 20);
+    Press(VK_RIGHT);
+    Press('S', true);
+    Pump();
+    FormTemplate form = ParseDefinitions(ReadCappedText(file).text);
+    EXPECT_EQ(form.imageName, "gone.png");
+    ASSERT_EQ(form.fields.size(), 1u);
+    EXPECT_EQ(form.fields[0].x, 11);
+}
+
+} // namespace
