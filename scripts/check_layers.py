@@ -22,7 +22,9 @@ ALLOWED = {
     "output": ["platform"],
     "app": ["form", "message", "output", "platform", "resources"],
     "starter": ["platform"],  # the setup's starter: makes the workspace, starts a program
-    "maker": ["form", "platform"],  # the Form Maker's model: reads and writes what form/ reads
+    # The Form Maker: reads and writes what form/ reads; its window takes the workspace rule
+    # from app/workspace.h and its keys from resources/.
+    "maker": ["app", "form", "platform", "resources"],
 }
 # The one program-wide state record: every room reads and writes its own fields of it.
 SHARED = {"app/app_state_win32.h"}
@@ -39,6 +41,7 @@ WINDOW_CALL = re.compile(r'\b(CreateWindowEx[AW]?|CreateWindow[AW]?|DestroyWindo
 WINDOW_MAKERS = {
     "app/main_window_win32.cpp": "the main window",
     "form/form_win32.cpp": "the form's panel, field boxes and status box",
+    "maker/maker_window_win32.cpp": "the Form Maker's window, canvas, status line and preview",
 }
 
 

@@ -1,0 +1,41 @@
+// Portable words of the maker's window: its title, what the checks found, and the
+// picture's name as a definitions file beside it holds it.
+#pragma once
+
+#include "form/definitions_check.h"
+#include "maker/form_checks.h"
+#include "maker/form_edit.h"
+#include "platform/code_page.h"
+
+#include <string>
+
+constexpr const char* MAKER_TITLE = "Pallimor Form Maker";
+
+// "Pallimor Form Maker - Situation.defs*"; the star while unsaved changes are there.
+std::string MakerTitle(const std::string& fileName, bool changed);
+
+struct EditingChecks {
+    DefinitionsMistakes mistakes; // the checks every station makes of a definitions file
+    PictureExtent picture;
+    FormChecks form;
+};
+
+EditingChecks RunEditingChecks(const FormState& state);
+
+// One line for the status bar: the first problems, or the count and the room left.
+std::string ChecksStatusText(const EditingChecks& checks);
+// Everything worth saying before a save, one paragraph each; empty when all is well.
+std::string ChecksSaveText(const EditingChecks& checks);
+
+// The name a definitions file at `definitionsPath` holds for the picture at `picturePath`
+// (both full paths): relative when the picture is in the file's folder or below it, empty
+// when it is elsewhere (another folder or drive), which a station would not find.
+std::string PictureNameForFile(const std::string& definitionsPath, const std::string& picturePath,
+                               const CodePage& page);
+
+// A picture the maker opens as a new form, by its extension; anything else is read as a
+// definitions file.
+bool IsPictureFileName(const std::string& path);
+
+// "x 10, y 20, width 100, height 18" of the one selected field, or how many are selected.
+std::string SelectionText(const FormEdit& edit);
