@@ -1,9 +1,10 @@
 # What a user installs. Two layouts of the same files:
-#   cmake --install     <prefix>/bin/pallimor (the Linux launcher) and
+#   cmake --install     <prefix>/bin/pallimor and pallimor-forms (the Linux launchers) and
 #                       <prefix>/share/pallimor/ (the program, the sample forms, how to start);
 #                       the Debian package is this layout under /usr.
 #   component windows   pallimor-<version>-<arch>/ holding the program folder a Windows
-#                       user unzips: Pallimor.exe beside Default.defs, Templates and the rest;
+#                       user unzips: Pallimor.exe and FormMaker.exe beside Default.defs,
+#                       Templates and the rest;
 #                       the setup program installs the same files.
 #   component starter   PallimorStarter.exe, which only the setup program installs: its
 #                       Start-menu entries start the program through it.
@@ -31,7 +32,8 @@ function(pallimor_install_program destination component)
   if(component STREQUAL "windows")
     set(_extra EXCLUDE_FROM_ALL)
   endif()
-  install(TARGETS pallimor RUNTIME DESTINATION "${destination}" COMPONENT ${component} ${_extra})
+  install(TARGETS pallimor form_maker RUNTIME DESTINATION "${destination}"
+    COMPONENT ${component} ${_extra})
   install(FILES ${_program_files} DESTINATION "${destination}" COMPONENT ${component} ${_extra})
   install(DIRECTORY ${_sample}/Templates ${_sample}/Incoming DESTINATION "${destination}"
     COMPONENT ${component} ${_extra})
@@ -68,7 +70,8 @@ endforeach()
 string(APPEND _remove_samples "RMDir \"$INSTDIR\\Samples\"\n")
 file(WRITE ${CMAKE_BINARY_DIR}/package-files/remove_samples.nsh "${_remove_samples}")
 set(CPACK_PALLIMOR_REMOVE_SAMPLES ${CMAKE_BINARY_DIR}/package-files/remove_samples.nsh)
-install(PROGRAMS ${CMAKE_SOURCE_DIR}/scripts/pallimor DESTINATION bin COMPONENT linux)
+install(PROGRAMS ${CMAKE_SOURCE_DIR}/scripts/pallimor ${CMAKE_SOURCE_DIR}/scripts/pallimor-forms
+  DESTINATION bin COMPONENT linux)
 
 if(NOT PALLIMOR_ARCH)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)

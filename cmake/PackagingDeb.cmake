@@ -4,8 +4,8 @@
 set(_deb_source ${CMAKE_SOURCE_DIR}/packaging/debian)
 set(_icon_sizes 16 22 24 32 48 64 96 128 256)
 
-install(FILES ${_deb_source}/pallimor.desktop DESTINATION share/applications
-  COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES ${_deb_source}/pallimor.desktop ${_deb_source}/pallimor-forms.desktop
+  DESTINATION share/applications COMPONENT debian EXCLUDE_FROM_ALL)
 foreach(_size IN LISTS _icon_sizes)
   install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/pallimor-${_size}.png
     DESTINATION share/icons/hicolor/${_size}x${_size}/apps RENAME pallimor.png
@@ -28,13 +28,16 @@ if(NOT _changelog_top MATCHES "^pallimor \\(${PALLIMOR_VERSION}\\) ")
   message(WARNING "packaging/debian/changelog has no entry for ${PALLIMOR_VERSION} at its top")
 endif()
 pallimor_gzip(${_changelog} ${CMAKE_BINARY_DIR}/package-files/changelog.gz)
-configure_file(${_deb_source}/pallimor.1.in ${CMAKE_BINARY_DIR}/package-files/pallimor.1 @ONLY)
-pallimor_gzip(${CMAKE_BINARY_DIR}/package-files/pallimor.1
-  ${CMAKE_BINARY_DIR}/package-files/pallimor.1.gz)
+foreach(_page pallimor pallimor-forms)
+  configure_file(${_deb_source}/${_page}.1.in ${CMAKE_BINARY_DIR}/package-files/${_page}.1 @ONLY)
+  pallimor_gzip(${CMAKE_BINARY_DIR}/package-files/${_page}.1
+    ${CMAKE_BINARY_DIR}/package-files/${_page}.1.gz)
+endforeach()
 
 install(FILES ${_deb_source}/copyright ${CMAKE_BINARY_DIR}/package-files/changelog.gz
   DESTINATION share/doc/pallimor COMPONENT debian EXCLUDE_FROM_ALL)
-install(FILES ${CMAKE_BINARY_DIR}/package-files/pallimor.1.gz DESTINATION share/man/man1
+install(FILES ${CMAKE_BINARY_DIR}/package-files/pallimor.1.gz
+  ${CMAKE_BINARY_DIR}/package-files/pallimor-forms.1.gz DESTINATION share/man/man1
   COMPONENT debian EXCLUDE_FROM_ALL)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -54,7 +57,9 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "Pallimor is a message form program for radio operators. An operator fills in
 a fixed-layout form, saves its text as a small file to pass to another
 station, opens received texts on the same form, saves the filled-in form as
-a picture and prints it.
+a picture and prints it. Its Form Maker (pallimor-forms) makes a new form
+from a scanned blank form: it finds the form's boxes and writes the
+definitions file Pallimor reads.
 .
 The program is a Windows program run by Wine. Each user works in ~/Pallimor,
 which gets a copy of the sample forms on the first start; the package never

@@ -398,8 +398,9 @@ BYTE SystemCharacterSet() {
 }
 
 HFONT CreateDefaultSmallFont() {
-    return CreateFontA(12, 6, 0, 0, 2, FALSE, FALSE, FALSE, SystemCharacterSet(), OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, nullptr);
+    return CreateFontA(12, 6, 0, 0, 2, FALSE, FALSE, FALSE, SystemCharacterSet(),
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_DONTCARE, nullptr);
 }
 
 Form::Form() = default;

@@ -42,6 +42,8 @@ class NotApplicable(Exception):
 def wanted_files():
     files = ["usr/bin/pallimor", "usr/share/applications/pallimor.desktop",
              "usr/share/man/man1/pallimor.1.gz",
+             "usr/bin/pallimor-forms", "usr/share/applications/pallimor-forms.desktop",
+             "usr/share/man/man1/pallimor-forms.1.gz", "usr/share/pallimor/FormMaker.exe",
              "usr/share/doc/pallimor/copyright", "usr/share/doc/pallimor/changelog.gz",
              "usr/share/pallimor/Pallimor.exe", "usr/share/pallimor/Default.defs",
              "usr/share/pallimor/general_message.png", "usr/share/pallimor/PLRhelp.htm",
@@ -90,13 +92,17 @@ def make_and_inspect(run, build, version):
 
     tree = os.path.join(run.scratch, "contents")
     subprocess.run(["dpkg-deb", "-x", deb, tree], check=True)
-    entry = os.path.join(tree, "usr/share/applications/pallimor.desktop")
-    code, output = tool(run, "desktop-file-validate.txt", ["desktop-file-validate", entry])
-    check(code == 0 and "error:" not in output, "desktop-file-validate: %s" % output.strip())
-    with open(entry) as f:
-        keys = dict(line.strip().split("=", 1) for line in f if "=" in line)
-    for key, value in (("Name", "Pallimor"), ("Exec", "pallimor"), ("Icon", "pallimor")):
-        check(keys.get(key) == value, "the desktop entry has %s=%r" % (key, keys.get(key)))
+    for launcher, name in (("pallimor", "Pallimor"), ("pallimor-forms", "Pallimor Form Maker")):
+        entry = os.path.join(tree, "usr/share/applications/%s.desktop" % launcher)
+        code, output = tool(run, "desktop-file-validate-%s.txt" % launcher,
+                            ["desktop-file-validate", entry])
+        check(code == 0 and "error:" not in output,
+              "desktop-file-validate %s: %s" % (launcher, output.strip()))
+        with open(entry) as f:
+            keys = dict(line.strip().split("=", 1) for line in f if "=" in line)
+        for key, value in (("Name", name), ("Exec", launcher), ("Icon", "pallimor")):
+            check(keys.get(key) == value, "the desktop entry %s has %s=%r"
+                  % (launcher, key, keys.get(key)))
     for n in ICON_SIZES:
         with Image.open(os.path.join(tree, "usr/share/icons/hicolor/%dx%d/apps/pallimor.png"
                                      % (n, n))) as icon:
@@ -250,6 +256,27 @@ def check_started_in(station, what):
           % (what, 100 * mismatch))
 
 
+def form_maker_started(run, user):
+    """The Form Maker's launcher: its window in the user's prefix, closed with nothing asked."""
+    title = "Pallimor Form Maker - no form"
+    before = set(desktop.windows_named(title))
+    with open(os.path.join(run.folder, "form-maker-wine.log"), "ab") as log:
+        process = subprocess.Popen(user.command("/usr/bin/pallimor-forms"), env=APT_ENV,
+                                   cwd="/", stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+    try:
+        window = desktop.wait_for_window(title, 90, exclude=before, process=process)
+        desktop.wait_stable(timeout=3)
+        run.shot("form-maker-launcher")
+        desktop.xdotool("windowfocus", "--sync", window, check=False)
+        desktop.key("alt+F4")
+        desktop.wait_until_gone(window, 20, "the Form Maker to close")
+        check(process.wait(timeout=30) == 0, "pallimor-forms did not end with exit code 0")
+    finally:
+        if process.poll() is None:
+            process.kill()
+        user.end_wine()
+
+
 def strays(folders):
     """Workspace folders made where they do not belong."""
     return [os.path.join(folder, name) for folder in folders for name in WORKSPACE_FOLDERS
@@ -388,6 +415,8 @@ def debian_package(run, build, version, arch):
         else:
             check(len(said) == 1 and station.path("PLRhelp.htm") in said[0],
                   "without xdg-open the launcher said %r" % said)
+
+        form_maker_started(run, user)
 
         opener_path, notes = stand_in_opener(user)
         unusual_homes(run, user, opener_path, notes)

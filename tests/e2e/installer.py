@@ -14,7 +14,9 @@ from station import WORKSPACE_FOLDERS, Station, pe_arch, wait_for_file, workspac
 
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Pallimor"
 STARTER = "PallimorStarter.exe"
-PROGRAM_FILES = ["Pallimor.exe", STARTER, "README.txt", "Uninstall.exe"]
+MAKER = "FormMaker.exe"
+MAKER_WINDOW = "Pallimor Form Maker - no form"
+PROGRAM_FILES = ["Pallimor.exe", MAKER, STARTER, "README.txt", "Uninstall.exe"]
 WORKSPACE_FILES = ["Default.defs", "general_message.png", "PLRhelp.htm",
                    "Templates/Default.defs", "Templates/Short_note.defs",
                    "Incoming/Sample_message.txt"]
@@ -53,8 +55,10 @@ class Prefix:
         self.user = users[0]
         self.programs = os.path.join(self.user, "AppData", "Local", "Programs", "Pallimor")
         self.workspace = os.path.join(self.user, "Documents", "Pallimor")
-        self.entry = os.path.join(self.user, "AppData", "Roaming", "Microsoft", "Windows",
-                                  "Start Menu", "Programs", "Pallimor.lnk")
+        menu = os.path.join(self.user, "AppData", "Roaming", "Microsoft", "Windows",
+                            "Start Menu", "Programs")
+        self.entry = os.path.join(menu, "Pallimor.lnk")
+        self.maker_entry = os.path.join(menu, "Pallimor Form Maker.lnk")
 
     def wine(self, *command, timeout=60):
         with open(self.log, "ab") as log:
@@ -105,7 +109,7 @@ def check_installed(prefix, exe, version, samples, what):
     for name in PROGRAM_FILES:
         check(os.path.isfile(os.path.join(prefix.programs, name)),
               "%s: the program folder lacks %s" % (what, name))
-    for name in ("Pallimor.exe", STARTER):
+    for name in ("Pallimor.exe", MAKER, STARTER):
         built = os.path.join(os.path.dirname(exe), name)
         with open(os.path.join(prefix.programs, name), "rb") as f, open(built, "rb") as g:
             check(f.read() == g.read(), "%s: the installed %s is not this build's" % (what, name))
@@ -117,7 +121,8 @@ def check_installed(prefix, exe, version, samples, what):
               "%s: the workspace lacks %s" % (what, name))
     check(not os.path.exists(os.path.join(prefix.workspace, "Pallimor.exe")),
           "%s: the program was put into the workspace" % what)
-    check(os.path.isfile(prefix.entry), "%s: no Start-menu entry %s" % (what, prefix.entry))
+    for entry in (prefix.entry, prefix.maker_entry):
+        check(os.path.isfile(entry), "%s: no Start-menu entry %s" % (what, entry))
     values = prefix.registered()
     wanted = {"DisplayName": "Pallimor", "DisplayVersion": version, "Publisher": "Pallimor"}
     for name, value in wanted.items():
@@ -149,6 +154,23 @@ def start_from_entry(run, prefix, caller, name):
     except FileNotFoundError as error:
         raise Failure("the program started from its entry has no workspace: %s" % error)
     return s
+
+
+def start_maker_from_entry(run, prefix, caller):
+    """The Form Maker from its own entry: its window comes up, and it closes with nothing
+    asked, as nothing was changed."""
+    before = set(desktop.windows_named(MAKER_WINDOW))
+    with open(prefix.log, "ab") as log:
+        subprocess.run(["wine", "start", "/unix", prefix.maker_entry], env=prefix.env,
+                       cwd=caller, stdin=subprocess.DEVNULL, stdout=log, stderr=log, timeout=60)
+    window = desktop.wait_for_window(MAKER_WINDOW, 60, exclude=before)
+    desktop.wait_stable(timeout=3)
+    run.shot("form-maker-from-entry")
+    desktop.xdotool("windowfocus", "--sync", window, check=False)
+    desktop.key("alt+F4")
+    desktop.wait_until_gone(window, 20, "the Form Maker to close")
+    prefix.settle()
+    check_caller_untouched(caller, "after the Form Maker's entry")
 
 
 def check_caller_untouched(caller, what):
@@ -213,7 +235,7 @@ def installer(run, exe, version, build, arch, samples):
         print("    installed %s first" % os.path.basename(other), flush=True)
     prefix.install(setup)
     check_installed(prefix, exe, version, samples, "after the install")
-    for name in ("Pallimor.exe", STARTER):
+    for name in ("Pallimor.exe", MAKER, STARTER):
         installed = pe_arch(os.path.join(prefix.programs, name))
         check(installed == arch, "the installed %s is the %s one, not %s"
               % (name, installed, arch))
@@ -263,12 +285,18 @@ def installer(run, exe, version, build, arch, samples):
           % differences(used, again))
     check_caller_untouched(caller, "with the workspace there")
 
+    start_maker_from_entry(run, prefix, caller)
+    again = workspace_listing(prefix.workspace)
+    check(again == used, "starting the Form Maker from its entry changed the workspace: %s"
+          % differences(used, again))
+
     uninstaller = os.path.join(prefix.programs, "Uninstall.exe")
     check(prefix.wine("wine", uninstaller, "/S") == 0, "the silent uninstall failed")
     prefix.settle()
     left = os.listdir(prefix.programs) if os.path.exists(prefix.programs) else None
     check(left is None, "the uninstall left the program folder with %s" % left)
-    check(not os.path.exists(prefix.entry), "the uninstall left the Start-menu entry")
+    for entry in (prefix.entry, prefix.maker_entry):
+        check(not os.path.exists(entry), "the uninstall left the Start-menu entry %s" % entry)
     check(not prefix.registered(), "the uninstall left its entry in the installed programs")
     after = workspace_listing(prefix.workspace)
     check(after == used, "the uninstall changed the workspace: %s" % differences(used, after))

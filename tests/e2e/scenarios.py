@@ -21,6 +21,7 @@ from PIL import Image
 
 import debian_package
 import desktop
+import form_maker
 import installer
 import windows_imports
 from desktop import Failure, check
@@ -670,9 +671,10 @@ def check_import_checker():
 def imports(run, exe, samples):
     check_import_checker()
     check_imports(exe)
-    starter = os.path.join(os.path.dirname(exe), "PallimorStarter.exe")
-    check(os.path.isfile(starter), "no starter %s beside the program" % starter)
-    check_imports(starter)
+    for name in ("PallimorStarter.exe", "FormMaker.exe"):
+        other = os.path.join(os.path.dirname(exe), name)
+        check(os.path.isfile(other), "no %s beside the program" % other)
+        check_imports(other)
 
 
 def package(run, exe, samples, zip_path, arch):
@@ -683,7 +685,7 @@ def package(run, exe, samples, zip_path, arch):
     check(os.path.basename(zip_path) == top[:-1] + ".zip", "package name %s" % zip_path)
     with zipfile.ZipFile(zip_path) as z:
         names = set(z.namelist())
-    wanted = ["Pallimor.exe", "Default.defs", "general_message.png", "PLRhelp.htm", "README.txt",
+    wanted = ["Pallimor.exe", "FormMaker.exe", "Default.defs", "general_message.png", "PLRhelp.htm", "README.txt",
               "Templates/Default.defs", "Templates/general_message.png",
               "Templates/Short_note.defs", "Templates/short_note.png"]
     missing = [n for n in wanted if top + n not in names]
@@ -698,8 +700,8 @@ def package(run, exe, samples, zip_path, arch):
         with zipfile.ZipFile(zip_path) as z:
             z.extractall(folder)
         workspaces.append(os.path.join(folder, top[:-1]))
-    program = os.path.join(workspaces[0], "Pallimor.exe")
-    check_imports(program)
+    for name in ("Pallimor.exe", "FormMaker.exe"):
+        check_imports(os.path.join(workspaces[0], name))
     # Each station starts its own unzipped copy in its own folder, as on Windows.
     two_stations(run, None, workspaces=workspaces, own_copies=True)
 
@@ -714,6 +716,7 @@ SCENARIOS = {
     "failures_seen": failures_seen,
     "package": package,
     "launcher": launcher,
+    "form_maker": form_maker.form_maker,
     "installer": installer.installer,
     "debian_package": debian_package.debian_package,  # 64-bit build only
 }
