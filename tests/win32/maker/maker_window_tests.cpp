@@ -216,6 +216,12 @@ TEST_F(MakerWindow, KeysNudgeResizeReorderDeleteUndoAndRedo) {
     Press('Z', true); // the whole run of arrow keys is one step
     Press('Z', true);
     ExpectFields({{20, 30, 100, 20}, {20, 80, 200, 30}});
+
+    Click(50, 40);
+    Press(VK_DOWN, true);
+    ExpectFields({{20, 80, 200, 30}, {20, 30, 100, 20}});
+    Command(MAKER_READING_ORDER);
+    ExpectFields({{20, 30, 100, 20}, {20, 80, 200, 30}});
 }
 
 TEST_F(MakerWindow, TheZoomMapsThePointerToPicturePixels) {
