@@ -314,8 +314,13 @@ TEST_F(MakerWindow, SavesThroughTheDialogAndThePreviewShowsTheSavedBoxes) {
     Press(VK_DELETE);
     EXPECT_EQ(Fields().size(), 2u);
 
+    HGDIOBJ previewFont = preview->FieldFont();
+    HGDIOBJ previewPicture = preview->Picture().bitmap.get();
     Press(VK_ESCAPE);
     EXPECT_EQ(FormMakerPreview(), nullptr);
+    // The preview's own font and copy of the picture go with it.
+    EXPECT_TRUE(IsDeletedGdiObject(previewFont));
+    EXPECT_TRUE(IsDeletedGdiObject(previewPicture));
     ASSERT_NE(FormMakerCanvas(), nullptr);
     EXPECT_TRUE(IsWindowVisible(FormMakerCanvas()));
 }
