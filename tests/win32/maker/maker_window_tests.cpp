@@ -216,6 +216,12 @@ TEST_F(MakerWindow, KeysNudgeResizeReorderDeleteUndoAndRedo) {
     Press('Z', true); // the whole run of arrow keys is one step
     Press('Z', true);
     ExpectFields({{20, 30, 100, 20}, {20, 80, 200, 30}});
+
+    Click(50, 40);
+    Press(VK_DOWN, true);
+    ExpectFields({{20, 80, 200, 30}, {20, 30, 100, 20}});
+    Command(MAKER_READING_ORDER);
+    ExpectFields({{20, 30, 100, 20}, {20, 80, 200, 30}});
 }
 
 TEST_F(MakerWindow, TheZoomMapsThePointerToPicturePixels) {
@@ -308,8 +314,13 @@ TEST_F(MakerWindow, SavesThroughTheDialogAndThePreviewShowsTheSavedBoxes) {
     Press(VK_DELETE);
     EXPECT_EQ(Fields().size(), 2u);
 
+    HGDIOBJ previewFont = preview->FieldFont();
+    HGDIOBJ previewPicture = preview->Picture().bitmap.get();
     Press(VK_ESCAPE);
     EXPECT_EQ(FormMakerPreview(), nullptr);
+    // The preview's own font and copy of the picture go with it.
+    EXPECT_TRUE(IsDeletedGdiObject(previewFont));
+    EXPECT_TRUE(IsDeletedGdiObject(previewPicture));
     ASSERT_NE(FormMakerCanvas(), nullptr);
     EXPECT_TRUE(IsWindowVisible(FormMakerCanvas()));
 }
