@@ -579,6 +579,27 @@ or height, a last group of fewer than four numbers (then the closing <code>0,0,0
 missing), and a picture name followed by numbers separated by spaces instead of commas. The
 form is still built as the file says, so the field numbers in the message are those you see.</p>
 
+<h2 id="maker">Making a form from a scan</h2>
+<p>The <em>Pallimor Form Maker</em> (Start menu "Pallimor Form Maker", <code>FormMaker.exe</code>
+beside Pallimor, or <code>pallimor-forms</code> on Linux) makes the definitions file for a
+blank paper form:</p>
+<ol>
+<li>Scan the blank form (150 or 300 dpi) and put the picture into <em>Templates</em>.</li>
+<li>In the Form Maker, <span class="menu">File &gt; Open</span> (Ctrl+O) the picture.</li>
+<li>Ctrl+F finds the ruled boxes and proposes a field inside each, below or beside its printed
+label. Keep, delete (Delete) or adjust what was found.</li>
+<li>Drag on an empty place to draw a field; drag a field to move it, its edges to resize it;
+the arrow keys move the selected field by one pixel, Shift+arrows resize it. Every field shows
+its number, the order of its text in a message: Ctrl+Up and Ctrl+Down move a field earlier or
+later, "Number in reading order" numbers them top to bottom.</li>
+<li>F5 shows the form as Pallimor will: type sample text to see what fits; Escape goes back.</li>
+<li>Save it into <em>Templates</em> (Ctrl+Shift+S). The Form Maker tells fields outside the
+picture, overlapping fields and a file too long for older stations first. Give the other
+stations the definitions file and its picture.</li>
+</ol>
+<p>Changing the number or the order of the fields of a form other stations already use makes
+their messages land in the wrong fields: the Form Maker asks first and proposes a new name.</p>
+
 <h2>Sample forms</h2>
 <dl>
 %(samples)s
