@@ -98,11 +98,13 @@ class Station:
             self.process = None
             return None
         try:
-            code = self.process.wait(timeout=15)
+            # A loaded machine has taken over 15 s to end a 32-bit Wine process after a print
+            # job, its window long gone; a program that hangs on exit still fails here.
+            code = self.process.wait(timeout=30)
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
-            raise Failure("%s did not end within 15 s of Alt+F4" % self.name)
+            raise Failure("%s did not end within 30 s of Alt+F4" % self.name)
         desktop.wait_until_gone(self.window, 10, "the main window of %s to go" % self.name)
         self.process = None
         return code
