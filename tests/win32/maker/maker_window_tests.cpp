@@ -17,20 +17,9 @@
 
 namespace {
 
-// Sees every message as the program's loop does, the key tables included.
+// Sees every message as the maker's loop does, its key tables included.
 void Pump(int milliseconds = 40) {
-    DWORD end = GetTickCount() + static_cast<DWORD>(milliseconds);
-    do {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT || TranslateFormMakerKeys(message)) {
-                continue;
-            }
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-        Sleep(2);
-    } while (static_cast<int>(end - GetTickCount()) > 0);
+    PumpMessages(milliseconds, TranslateFormMakerKeys);
 }
 
 void SetModifiers(bool control, bool shift) {

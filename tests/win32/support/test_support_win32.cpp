@@ -170,12 +170,12 @@ TestWorkspace::~TestWorkspace() {
     RemoveTree(path);
 }
 
-void PumpMessages(int milliseconds) {
+void PumpMessages(int milliseconds, bool (*translate)(MSG&)) {
     DWORD end = GetTickCount() + static_cast<DWORD>(milliseconds);
     do {
         MSG message;
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT || TranslateProgramKeys(message)) {
+            if (message.message == WM_QUIT || translate(message)) {
                 continue;
             }
             TranslateMessage(&message);

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "app/main_window_win32.h"
+
 #include <atomic>
 #include <functional>
 #include <string>
@@ -34,7 +36,8 @@ struct TestWorkspace {
 HWND StartProgram();
 // Destroys it, drains the quit message and resets the program state.
 void StopProgram();
-void PumpMessages(int milliseconds = 50);
+// `translate` takes a program's key table first, as its message loop does.
+void PumpMessages(int milliseconds = 50, bool (*translate)(MSG&) = TranslateProgramKeys);
 
 // Windows of this process; a dialog box is of class #32770.
 bool IsOwnVisibleDialog(HWND window);
