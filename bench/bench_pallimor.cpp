@@ -653,18 +653,18 @@ void BenchParts(int runs, int width, int height) {
              [] { return Timed([] { GdiplusRunning once; }); });
     GdiplusRunning gdiplus;
     TimePart("part-gif-capture", runs, [window] {
-        GdiplusBitmap picture = OwnGdiplusBitmap();
+        GdiplusBitmap picture;
         ClientCapture copy;
         return Timed([&] { CaptureForGif(window, copy, picture); });
     });
-    GdiplusBitmap picture = OwnGdiplusBitmap();
+    GdiplusBitmap picture;
     ClientCapture copy;
     CaptureForGif(window, copy, picture);
     UINT w = 0;
     UINT h = 0;
     gpx::GdipGetImageWidth(picture.get(), &w);
     gpx::GdipGetImageHeight(picture.get(), &h);
-    GdiplusBitmap indexed = OwnGdiplusBitmap();
+    GdiplusBitmap indexed;
     TimePart("part-gif-palette", runs, [&] {
         indexed.Reset(nullptr);
         return Timed([&] { ReduceColours(picture.get(), indexed); });
@@ -861,13 +861,13 @@ void SaveWholeFormGif(HWND window) {
     GdiplusRunning gdiplus;
     CLSID encoder = {};
     Check(FindEncoderClsid(L"image/gif", &encoder) >= 0, "FindEncoderClsid");
-    GdiplusBitmap picture = OwnGdiplusBitmap();
+    GdiplusBitmap picture;
     {
         ClientCapture copy;
         Check(CaptureForGif(window, copy, picture) == gp::Ok, "CaptureForGif");
         Check(copy.width == A4_WIDTH && copy.height == A4_HEIGHT, "a capture of the whole form");
     }
-    GdiplusBitmap indexed = OwnGdiplusBitmap();
+    GdiplusBitmap indexed;
     Check(ReduceColours(picture.get(), indexed) == gp::Ok, "ReduceColours");
     picture.Reset(nullptr);
     std::string failure;
@@ -1014,14 +1014,14 @@ void BenchGifMemoryParts() {
     });
     auto copy = std::make_unique<ClientCapture>();
     steps.Step("capture-hbitmap", [&] { CaptureForm(window, *copy); });
-    GdiplusBitmap picture = OwnGdiplusBitmap();
+    GdiplusBitmap picture;
     steps.Step("gdiplus-bitmap-from-hbitmap", [&] {
         gp::GpBitmap* made = nullptr;
         gpx::GdipCreateBitmapFromHBITMAP(copy->bitmap.get(), nullptr, &made);
         picture.Reset(made);
     });
     steps.Step("hbitmap-freed", [&] { copy.reset(); });
-    GdiplusBitmap indexed = OwnGdiplusBitmap();
+    GdiplusBitmap indexed;
     steps.Step("reduce-colours", [&] { ReduceColours(picture.get(), indexed); });
     steps.Step("gdiplus-bitmap-freed", [&] { picture.Reset(nullptr); });
     std::string gif;

@@ -18,7 +18,7 @@ bool ChooseFieldFont(HWND owner) {
 }
 
 void ApplyChosenFieldFont() {
-    appState.form.SetFieldFont(CreateFontIndirectA(&appState.userFont));
+    appState.form.SetFieldFont(OwnedFont(CreateFontIndirectA(&appState.userFont)));
 }
 
 void FontCommand(HWND owner) {

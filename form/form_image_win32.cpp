@@ -76,8 +76,8 @@ FormImage RenderImage(const GdiplusEntryPoints& api, gp::GpImage* image, const w
         outcome.failure = PictureFailure::TooLarge; // a metafile may claim any physical size
         return result;
     }
-    auto memory = OwnDc(CreateCompatibleDC(screen.get()));
-    auto bitmap = OwnGdiObject(CreateCompatibleBitmap(screen.get(), width, height));
+    auto memory = OwnedDc(CreateCompatibleDC(screen.get()));
+    auto bitmap = OwnedBitmap(CreateCompatibleBitmap(screen.get(), width, height));
     if (memory.empty() || bitmap.empty()) {
         outcome.failure = PictureFailure::NoMemory;
         return result;
@@ -137,8 +137,8 @@ bool RefuseByContent(const wchar_t* path, OwnedFile& file, PictureLoad& outcome)
         outcome.failure = PictureFailure::Folder;
         return true;
     }
-    file = OwnFile(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr));
+    file = OwnedFile(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.empty()) {
         outcome.failure = PictureFailure::NotFound;
         outcome.error = GetLastError();
@@ -174,12 +174,12 @@ FormImage LoadFormImage(const wchar_t* path, PictureLoad* outcome) {
     PictureLoad local;
     PictureLoad& told = outcome != nullptr ? *outcome : local;
     told = PictureLoad{};
-    OwnedFile file = OwnFile(INVALID_HANDLE_VALUE);
+    OwnedFile file;
     if (RefuseByContent(path, file, told)) {
         return FormImage{};
     }
     told.failure = PictureFailure::NoGdiplus;
-    auto library = OwnLibrary(LoadLibraryA("gdiplus.dll"));
+    auto library = OwnedLibrary(LoadLibraryA("gdiplus.dll"));
     GdiplusEntryPoints api = {};
     if (library.empty() || !BindAll(library.get(), api)) {
         return FormImage{};

@@ -11,7 +11,7 @@
 // A rendered background picture: a screen-compatible bitmap and the size it
 // was rendered at. It owns its bitmap; empty when the bitmap is null.
 struct FormImage {
-    OwnedBitmap bitmap{nullptr, DeleteObject};
+    OwnedBitmap bitmap;
     int32_t width = 0;
     int32_t height = 0;
 };

@@ -16,8 +16,6 @@ constexpr COLORREF FOCUS_TINT = RGB(220, 235, 255);
 constexpr COLORREF SHOWS_LESS_TINT = RGB(255, 222, 200);         // holds more than it shows
 constexpr COLORREF FOCUSED_SHOWS_LESS_TINT = RGB(255, 200, 170); // both at once
 
-using OwnedBrush = Owned<HBRUSH, GdiObjectReleaser>;
-
 } // namespace
 
 struct FormPanelState {
@@ -30,9 +28,9 @@ struct FormPanelState {
     HWND sign = nullptr;         // the form's tip; may be missing
     HWND signedField = nullptr;  // the field the sign is up for
     std::string signText;
-    OwnedBrush focusTint{CreateSolidBrush(FOCUS_TINT), DeleteObject};
-    OwnedBrush showsLessTint{CreateSolidBrush(SHOWS_LESS_TINT), DeleteObject};
-    OwnedBrush focusedShowsLessTint{CreateSolidBrush(FOCUSED_SHOWS_LESS_TINT), DeleteObject};
+    OwnedBrush focusTint{CreateSolidBrush(FOCUS_TINT)};
+    OwnedBrush showsLessTint{CreateSolidBrush(SHOWS_LESS_TINT)};
+    OwnedBrush focusedShowsLessTint{CreateSolidBrush(FOCUSED_SHOWS_LESS_TINT)};
 };
 
 namespace {
@@ -57,9 +55,9 @@ WNDPROC staticProcedure = nullptr;
 OwnedWindow CreateChild(const char* windowClass, DWORD style, int x, int y, int width, int height,
                         HWND parent, int id = 0) {
     auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE));
-    return OwnWindow(CreateWindowExA(0, windowClass, "", style, x, y, width, height, parent,
-                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
-                                     nullptr));
+    return OwnedWindow(CreateWindowExA(0, windowClass, "", style, x, y, width, height, parent,
+                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
+                                       nullptr));
 }
 
 WNDPROC Subclass(HWND window, WNDPROC procedure) {
@@ -397,10 +395,10 @@ BYTE SystemCharacterSet() {
     return ANSI_CHARSET;
 }
 
-HFONT CreateDefaultSmallFont() {
-    return CreateFontA(12, 6, 0, 0, 2, FALSE, FALSE, FALSE, SystemCharacterSet(),
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       DEFAULT_PITCH | FF_DONTCARE, nullptr);
+OwnedFont CreateDefaultSmallFont() {
+    return OwnedFont(CreateFontA(12, 6, 0, 0, 2, FALSE, FALSE, FALSE, SystemCharacterSet(),
+                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                 DEFAULT_PITCH | FF_DONTCARE, nullptr));
 }
 
 Form::Form() = default;
@@ -485,9 +483,9 @@ void Form::Build(HWND mainWindow, const std::vector<FieldRect>& fields,
     // Not owned by the main window, so that only this object destroys it. Without the
     // common controls there is no tip; the sound and the tint still tell.
     auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(mainWindow, GWLP_HINSTANCE));
-    sign_ = OwnWindow(CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TOOLTIPS_CLASSA, nullptr,
-                                      WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0, 0, nullptr,
-                                      nullptr, instance, nullptr));
+    sign_ = OwnedWindow(CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TOOLTIPS_CLASSA, nullptr,
+                                        WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0, 0,
+                                        nullptr, nullptr, instance, nullptr));
     if (!sign_.empty()) {
         panelState_->sign = sign_.get();
         TTTOOLINFOA tool = SignTool(*panelState_);
@@ -707,8 +705,8 @@ void Form::ShowStandIn(const std::vector<FieldRect>& fields) {
     RECT area = {0, 0, static_cast<LONG>(std::min(width, LARGEST_STAND_IN)),
                  static_cast<LONG>(std::min(height, LARGEST_STAND_IN))};
     auto screen = OwnWindowDc(nullptr);
-    auto blank = OwnGdiObject(CreateCompatibleBitmap(screen.get(), area.right, area.bottom));
-    auto memory = OwnDc(CreateCompatibleDC(screen.get()));
+    auto blank = OwnedBitmap(CreateCompatibleBitmap(screen.get(), area.right, area.bottom));
+    auto memory = OwnedDc(CreateCompatibleDC(screen.get()));
     if (blank.empty() || memory.empty()) {
         return;
     }
@@ -722,15 +720,15 @@ void Form::ShowStandIn(const std::vector<FieldRect>& fields) {
 
 // The status box has a font object of its own, which the field fonts never touch.
 void Form::ApplyStatusFont() {
-    statusFont_.Reset(CreateDefaultSmallFont()); // its old box is already gone
+    statusFont_ = CreateDefaultSmallFont(); // its old box is already gone
     SendMessageA(statusBox_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(statusFont_.get()), FALSE);
 }
 
-void Form::SetFieldFont(HFONT font) {
+void Form::SetFieldFont(OwnedFont font) {
     OwnedFont previous = std::move(fieldFont_);
-    fieldFont_.Reset(font);
+    fieldFont_ = std::move(font);
     for (const OwnedWindow& field : fields_) {
-        SendMessageA(field.get(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        SendMessageA(field.get(), WM_SETFONT, reinterpret_cast<WPARAM>(fieldFont_.get()), FALSE);
         RECT client = {};
         GetClientRect(field.get(), &client);
         InvalidateRect(field.get(), &client, TRUE);
@@ -789,7 +787,7 @@ void Form::DrawWhole(HDC target) const {
     const SIZE size = Size();
     HBITMAP picture = formImage_.bitmap.empty() ? standIn_.get() : formImage_.bitmap.get();
     if (picture != nullptr) {
-        auto source = OwnDc(CreateCompatibleDC(target));
+        auto source = OwnedDc(CreateCompatibleDC(target));
         Selection selected(source.get(), picture);
         BitBlt(target, 0, 0, size.cx, size.cy, source.get(), 0, 0, SRCCOPY);
     }

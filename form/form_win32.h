@@ -60,7 +60,7 @@ class Form {
 
     // Puts `font` (now owned here) on every field; the old font is deleted only
     // after no field holds it.
-    void SetFieldFont(HFONT font);
+    void SetFieldFont(OwnedFont font);
 
     // Field k of the definitions file is field k here and the k-th text of a message.
     int fieldCount() const { return static_cast<int>(fields_.size()); }
@@ -118,14 +118,14 @@ class Form {
     void CheckAllFit();
     void Repaint() const;
 
-    OwnedWindow imagePanel_{nullptr, DestroyWindow};
+    OwnedWindow imagePanel_;
     std::vector<OwnedWindow> fields_; // destroyed before the panel they sit on
-    OwnedWindow statusBox_{nullptr, DestroyWindow};
+    OwnedWindow statusBox_;
     FormImage formImage_;
-    OwnedBitmap standIn_{nullptr, DeleteObject};
-    OwnedFont statusFont_{nullptr, DeleteObject};
-    OwnedFont fieldFont_{nullptr, DeleteObject};
-    OwnedWindow sign_{nullptr, DestroyWindow};   // the tip that says a field is full
+    OwnedBitmap standIn_;
+    OwnedFont statusFont_;
+    OwnedFont fieldFont_;
+    OwnedWindow sign_;                           // the tip that says a field is full
     HWND mainWindow_ = nullptr;                  // not owned
     std::unique_ptr<FormPanelState> panelState_; // outlives the windows that read it
     bool layingOut_ = false; // a scroll bar that comes or goes sizes the client again
@@ -134,5 +134,5 @@ class Form {
 // The character set of the system's code page (ANSI_CHARSET on Western systems).
 BYTE SystemCharacterSet();
 
-// The default small font in that set; the caller owns it.
-HFONT CreateDefaultSmallFont();
+// The default small font in that set.
+OwnedFont CreateDefaultSmallFont();

@@ -59,17 +59,14 @@ const char HELP_TEXT[] =
     "F5 shows the form as Pallimor shows it, to type sample text; Escape goes back. Ctrl+S "
     "saves, Ctrl+Shift+S saves under another name.";
 
-using OwnedPen = Owned<HPEN, GdiObjectReleaser>;
-using OwnedBrush = Owned<HBRUSH, GdiObjectReleaser>;
-
 struct MakerState {
     HINSTANCE instance = nullptr;
     HWND window = nullptr; // not owned: the system destroys it when it is closed
     HACCEL editKeys = nullptr;
     HACCEL previewKeys = nullptr;
-    OwnedWindow canvas{nullptr, DestroyWindow};
-    OwnedWindow statusLine{nullptr, DestroyWindow};
-    OwnedWindow previewHost{nullptr, DestroyWindow};
+    OwnedWindow canvas;
+    OwnedWindow statusLine;
+    OwnedWindow previewHost;
     Form preview;
     bool previewing = false;
 
@@ -88,7 +85,7 @@ struct MakerState {
     std::string checksText;
     std::string note; // what the last command said; goes with the next edit
 
-    OwnedFont numberFont{nullptr, DeleteObject};
+    OwnedFont numberFont;
 };
 
 MakerState maker;
@@ -327,7 +324,7 @@ void DrawPicture(HDC target, const RECT& client) {
     }
     WindowPoint from = PictureToWindow(maker.view, PicturePoint{left, top});
     WindowPoint to = PictureToWindow(maker.view, PicturePoint{right, bottom});
-    auto source = OwnDc(CreateCompatibleDC(target));
+    auto source = OwnedDc(CreateCompatibleDC(target));
     if (source.empty()) {
         return;
     }
@@ -357,10 +354,10 @@ void DrawHandles(HDC target, const WindowRect& box, HBRUSH brush) {
 }
 
 void DrawFields(HDC target) {
-    OwnedPen plain(CreatePen(PS_SOLID, 1, FIELD_COLOUR), DeleteObject);
-    OwnedPen selected(CreatePen(PS_SOLID, 2, SELECTED_COLOUR), DeleteObject);
-    OwnedPen dotted(CreatePen(PS_DOT, 1, SELECTED_COLOUR), DeleteObject);
-    OwnedBrush handles(CreateSolidBrush(SELECTED_COLOUR), DeleteObject);
+    OwnedPen plain(CreatePen(PS_SOLID, 1, FIELD_COLOUR));
+    OwnedPen selected(CreatePen(PS_SOLID, 2, SELECTED_COLOUR));
+    OwnedPen dotted(CreatePen(PS_DOT, 1, SELECTED_COLOUR));
+    OwnedBrush handles(CreateSolidBrush(SELECTED_COLOUR));
     if (plain.empty() || selected.empty() || dotted.empty() || handles.empty()) {
         return;
     }
@@ -397,9 +394,9 @@ void PaintCanvas(HWND canvas) {
     HDC dc = BeginPaint(canvas, &paint);
     RECT client = ClientOf(canvas);
     // Drawn off screen first, so a drag does not flicker.
-    auto memory = OwnDc(CreateCompatibleDC(dc));
-    auto bitmap = OwnGdiObject(CreateCompatibleBitmap(dc, std::max<LONG>(client.right, 1),
-                                                      std::max<LONG>(client.bottom, 1)));
+    auto memory = OwnedDc(CreateCompatibleDC(dc));
+    auto bitmap = OwnedBitmap(CreateCompatibleBitmap(dc, std::max<LONG>(client.right, 1),
+                                                     std::max<LONG>(client.bottom, 1)));
     if (!memory.empty() && !bitmap.empty()) {
         Selection drawn(memory.get(), bitmap.get());
         FillRect(memory.get(), &client, GetSysColorBrush(COLOR_APPWORKSPACE));
@@ -625,7 +622,7 @@ void StartPreview() {
     }
     CancelDrag(maker.edit);
     RECT area = WorkArea();
-    maker.previewHost = OwnWindow(
+    maker.previewHost = OwnedWindow(
         CreateWindowExA(0, PREVIEW_CLASS, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
                         area.right, area.bottom, maker.window, nullptr, maker.instance, nullptr));
     if (maker.previewHost.empty()) {
@@ -1096,10 +1093,10 @@ LRESULT OnCreate(HWND window) {
     }
     maker.numberFont.Reset(CreateFontA(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0,
                                        DEFAULT_PITCH | FF_SWISS, "Arial"));
-    maker.canvas = OwnWindow(CreateWindowExA(0, CANVAS_CLASS, "",
-                                             WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, 0, 0,
-                                             1, 1, window, nullptr, maker.instance, nullptr));
-    maker.statusLine = OwnWindow(CreateWindowExA(
+    maker.canvas = OwnedWindow(CreateWindowExA(0, CANVAS_CLASS, "",
+                                               WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, 0,
+                                               0, 1, 1, window, nullptr, maker.instance, nullptr));
+    maker.statusLine = OwnedWindow(CreateWindowExA(
         0, "static", "",
         WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_SUNKEN | SS_CENTERIMAGE, 0, 0,
         1, 1, window, nullptr, maker.instance, nullptr));

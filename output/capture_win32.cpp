@@ -35,7 +35,7 @@ void CaptureInto(HWND window, ClientCapture& capture,
         capture.failure = CaptureFailure::NothingShown;
         return;
     }
-    auto memory = OwnDc(CreateCompatibleDC(screen.get()));
+    auto memory = OwnedDc(CreateCompatibleDC(screen.get()));
     if (memory.empty()) {
         capture.failure = CaptureFailure::NoMemoryDc;
         return;

@@ -18,7 +18,7 @@ enum class CaptureFailure {
 };
 
 struct ClientCapture {
-    Owned<HBITMAP, GdiObjectReleaser> bitmap{nullptr, DeleteObject}; // selected into no context
+    OwnedBitmap bitmap; // selected into no context
     int width = 0;
     int height = 0;
     CaptureFailure failure = CaptureFailure::None;

@@ -167,9 +167,9 @@ int PrintFormCommand(HWND window) {
     dialog.Flags = PD_RETURNDC | PD_HIDEPRINTTOFILE;
     BOOL chosen = PrintDlgA(&dialog);
     // The blocks the dialog hands back are ours to free.
-    auto deviceMode = OwnGlobal(dialog.hDevMode);
-    auto deviceNames = OwnGlobal(dialog.hDevNames);
-    auto printer = OwnDc(dialog.hDC);
+    auto deviceMode = OwnedGlobal(dialog.hDevMode);
+    auto deviceNames = OwnedGlobal(dialog.hDevNames);
+    auto printer = OwnedDc(dialog.hDC);
     if (!chosen) {
         // No default printer: the dialog has already said so itself.
         DWORD error = CommDlgExtendedError();

@@ -43,10 +43,6 @@ std::string StatusText(gp::Status status) {
 
 } // namespace
 
-GdiplusBitmap OwnGdiplusBitmap() {
-    return GdiplusBitmap(nullptr, gpx::GdipDisposeImage);
-}
-
 bool AskGifName(HWND owner, wchar_t* name) {
     OPENFILENAMEW dialog = {};
     dialog.lStructSize = sizeof dialog;
@@ -197,7 +193,7 @@ gp::Status ReduceColours(gp::GpBitmap* source, GdiplusBitmap& indexed) {
 
 namespace {
 
-struct ComReleaser {
+struct ReleaseComObject {
     void operator()(IUnknown* object) const { object->Release(); }
 };
 
@@ -206,7 +202,7 @@ struct ComReleaser {
 std::string EncodeGif(gp::GpBitmap* picture, const CLSID& encoder, std::string& failure) {
     IStream* made = nullptr;
     HRESULT created = CreateStreamOnHGlobal(nullptr, TRUE, &made);
-    Owned<IStream*, ComReleaser> stream(made, ComReleaser{});
+    Owned<IStream*, ReleaseComObject> stream(made);
     if (created != S_OK || stream.empty()) {
         failure = "There is not enough memory to encode the GIF.";
         return std::string();
@@ -291,11 +287,11 @@ void SaveFormImageCommand(HWND window) {
         ShowNotSaved(window, target, "This system has no GIF encoder.");
         return;
     }
-    GdiplusBitmap picture = OwnGdiplusBitmap();
+    GdiplusBitmap picture;
     if (!CopyClientArea(window, target, picture)) {
         return;
     }
-    GdiplusBitmap indexed = OwnGdiplusBitmap();
+    GdiplusBitmap indexed;
     gp::Status status = ReduceColours(picture.get(), indexed);
     if (status != gp::Ok) {
         ShowNotSaved(window, target,

@@ -19,8 +19,12 @@ int FindEncoderClsid(const wchar_t* mimeType, CLSID* clsid);
 
 // The steps of a snapshot, each on its own so the benchmark times the program's own.
 // GDI+ must be running for all but the dialog.
-using GdiplusBitmap = Owned<Gdiplus::GpBitmap*, decltype(&Gdiplus::DllExports::GdipDisposeImage)>;
-GdiplusBitmap OwnGdiplusBitmap();
+struct DisposeGdiplusBitmap {
+    void operator()(Gdiplus::GpBitmap* bitmap) const {
+        Gdiplus::DllExports::GdipDisposeImage(bitmap);
+    }
+};
+using GdiplusBitmap = Owned<Gdiplus::GpBitmap*, DisposeGdiplusBitmap>;
 // The save dialog; `name` holds GIF_NAME_BUFFER characters.
 bool AskGifName(HWND owner, wchar_t* name);
 // The client area into a GDI+ bitmap; `copy` tells a failed capture.

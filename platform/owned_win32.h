@@ -1,41 +1,53 @@
-// One owner for every platform object: a handle and the call that releases it,
-// so every return path, early or not, releases what was made.
+// One owner for every platform object: the handle, with the call that releases it in the
+// owner's type, so every return path, early or not, releases what was made.
 #pragma once
 
 #include <windows.h>
 
-template <typename Handle, typename Releaser> class Owned {
+#include <type_traits>
+#include <utility>
+
+// A releaser is a small callable; one whose kind of handle fails with another value than
+// null (a file's INVALID_HANDLE_VALUE) says so with a static Empty().
+template <typename Release, typename Handle, typename = void> struct EmptyHandle {
+    static Handle Value() { return Handle{}; }
+};
+template <typename Release, typename Handle>
+struct EmptyHandle<Release, Handle, std::void_t<decltype(Release::Empty())>> {
+    static Handle Value() { return Release::Empty(); }
+};
+
+template <typename Handle, typename Release> class Owned {
   public:
-    Owned(Handle handle, Releaser release, Handle empty = Handle{})
-        : handle_(handle), release_(release), empty_(empty) {}
-    ~Owned() { Reset(empty_); }
+    Owned() : handle_(Empty()), release_() {}
+    explicit Owned(Handle handle) : handle_(handle), release_() {}
+    // A releaser that carries something (the window of a GetDC) or a bound function.
+    Owned(Handle handle, Release release) : handle_(handle), release_(std::move(release)) {}
+    ~Owned() { Reset(Empty()); }
     Owned(const Owned&) = delete;
     Owned& operator=(const Owned&) = delete;
     // Moving hands the handle over; the one moved from owns nothing.
-    Owned(Owned&& other) noexcept
-        : handle_(other.handle_), release_(other.release_), empty_(other.empty_) {
-        other.handle_ = other.empty_;
-    }
+    Owned(Owned&& other) noexcept : handle_(other.Keep()), release_(std::move(other.release_)) {}
     Owned& operator=(Owned&& other) noexcept {
         if (this != &other) {
-            Reset(empty_);
-            release_ = other.release_;
-            empty_ = other.empty_;
+            Reset(Empty());
+            release_ = std::move(other.release_);
             handle_ = other.Keep();
         }
         return *this;
     }
 
+    static Handle Empty() { return EmptyHandle<Release, Handle>::Value(); }
     Handle get() const { return handle_; }
-    bool empty() const { return handle_ == empty_; }
+    bool empty() const { return handle_ == Empty(); }
     // Hands the handle on to a new owner.
     Handle Keep() {
         Handle kept = handle_;
-        handle_ = empty_;
+        handle_ = Empty();
         return kept;
     }
     void Reset(Handle handle) {
-        if (handle_ != empty_) {
+        if (handle_ != Empty()) {
             release_(handle_);
         }
         handle_ = handle;
@@ -43,57 +55,61 @@ template <typename Handle, typename Releaser> class Owned {
 
   private:
     Handle handle_;
-    Releaser release_;
-    Handle empty_;
+    Release release_;
 };
 
-using DcReleaser = BOOL(WINAPI*)(HDC);
-using GdiObjectReleaser = BOOL(WINAPI*)(HGDIOBJ);
-using HandleReleaser = BOOL(WINAPI*)(HANDLE);
-using GlobalReleaser = HGLOBAL(WINAPI*)(HGLOBAL);
-using LibraryReleaser = BOOL(WINAPI*)(HMODULE);
-using WindowReleaser = BOOL(WINAPI*)(HWND);
-
-// A device context of our own (memory or printer).
-inline Owned<HDC, DcReleaser> OwnDc(HDC dc) {
-    return Owned<HDC, DcReleaser>(dc, DeleteDC);
-}
-
-// A bitmap, font or other GDI object.
-template <typename Object> Owned<Object, GdiObjectReleaser> OwnGdiObject(Object object) {
-    return Owned<Object, GdiObjectReleaser>(object, DeleteObject);
-}
-
-// A kernel handle whose failure value is INVALID_HANDLE_VALUE (files).
-using OwnedFile = Owned<HANDLE, HandleReleaser>;
-inline OwnedFile OwnFile(HANDLE file) {
-    return OwnedFile(file, CloseHandle, INVALID_HANDLE_VALUE);
-}
-
-inline Owned<HGLOBAL, GlobalReleaser> OwnGlobal(HGLOBAL block) {
-    return Owned<HGLOBAL, GlobalReleaser>(block, GlobalFree);
-}
-
-inline Owned<HMODULE, LibraryReleaser> OwnLibrary(HMODULE library) {
-    return Owned<HMODULE, LibraryReleaser>(library, FreeLibrary);
-}
-
-// A window of ours that nothing else destroys (a child whose parent outlives it).
-using OwnedWindow = Owned<HWND, WindowReleaser>;
-inline OwnedWindow OwnWindow(HWND window) {
-    return OwnedWindow(window, DestroyWindow);
-}
-
-using OwnedBitmap = Owned<HBITMAP, GdiObjectReleaser>;
-using OwnedFont = Owned<HFONT, GdiObjectReleaser>;
-
+struct DeleteGdiObject {
+    void operator()(HGDIOBJ object) const { DeleteObject(object); }
+};
+struct DeleteMemoryDc {
+    void operator()(HDC dc) const { DeleteDC(dc); }
+};
+struct DestroyChildWindow {
+    void operator()(HWND window) const { DestroyWindow(window); }
+};
+struct CloseFile {
+    static HANDLE Empty() { return INVALID_HANDLE_VALUE; }
+    void operator()(HANDLE file) const { CloseHandle(file); }
+};
+struct CloseSearch {
+    static HANDLE Empty() { return INVALID_HANDLE_VALUE; }
+    void operator()(HANDLE search) const { FindClose(search); }
+};
+struct FreeGlobal {
+    void operator()(HGLOBAL block) const { GlobalFree(block); }
+};
+struct FreeLocal {
+    void operator()(void* block) const { LocalFree(block); }
+};
+struct FreeModule {
+    void operator()(HMODULE library) const { FreeLibrary(library); }
+};
+struct DestroyKeyTable {
+    void operator()(HACCEL keys) const { DestroyAcceleratorTable(keys); }
+};
 // A window's device context from GetDC (the null window: the screen's).
-struct WindowDcReleaser {
-    HWND window;
+struct ReleaseWindowDc {
+    HWND window = nullptr;
     void operator()(HDC dc) const { ReleaseDC(window, dc); }
 };
-inline Owned<HDC, WindowDcReleaser> OwnWindowDc(HWND window) {
-    return Owned<HDC, WindowDcReleaser>(GetDC(window), WindowDcReleaser{window});
+
+using OwnedBitmap = Owned<HBITMAP, DeleteGdiObject>;
+using OwnedFont = Owned<HFONT, DeleteGdiObject>;
+using OwnedPen = Owned<HPEN, DeleteGdiObject>;
+using OwnedBrush = Owned<HBRUSH, DeleteGdiObject>;
+using OwnedDc = Owned<HDC, DeleteMemoryDc>; // a device context of our own (memory or printer)
+using OwnedWindowDc = Owned<HDC, ReleaseWindowDc>;
+// A window of ours that nothing else destroys (a child whose parent outlives it).
+using OwnedWindow = Owned<HWND, DestroyChildWindow>;
+using OwnedFile = Owned<HANDLE, CloseFile>;
+using OwnedFind = Owned<HANDLE, CloseSearch>;
+using OwnedGlobal = Owned<HGLOBAL, FreeGlobal>;
+using OwnedLibrary = Owned<HMODULE, FreeModule>;
+using OwnedKeyTable = Owned<HACCEL, DestroyKeyTable>;
+template <typename Block> using OwnedLocal = Owned<Block, FreeLocal>;
+
+inline OwnedWindowDc OwnWindowDc(HWND window) {
+    return OwnedWindowDc(GetDC(window), ReleaseWindowDc{window});
 }
 
 // Puts back what the context held before, so the object can be deleted.

@@ -41,7 +41,7 @@ class TemporaryFile {
     }
 
   private:
-    Owned<HANDLE, HandleReleaser> file_ = OwnFile(INVALID_HANDLE_VALUE);
+    OwnedFile file_;
     std::wstring name_;
     DWORD error_ = ERROR_SUCCESS;
     bool moved_ = false;

@@ -92,7 +92,7 @@ std::string SystemErrorText(DWORD error) {
     DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                       FORMAT_MESSAGE_IGNORE_INSERTS,
                                   nullptr, error, 0, reinterpret_cast<char*>(&made), 0, nullptr);
-    auto text = Owned<char*, HLOCAL(WINAPI*)(HLOCAL)>(made, LocalFree);
+    auto text = OwnedLocal<char*>(made);
     std::string result;
     if (length > 0 && !text.empty()) {
         result.assign(text.get(), length);
@@ -121,9 +121,9 @@ std::string ReasonFileCannotBeRead(const std::string& path) {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         return FOLDER_NOT_FILE;
     }
-    auto file = OwnFile(CreateFileA(path.c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    auto file = OwnedFile(CreateFileA(path.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.empty()) {
         return SystemErrorText(GetLastError());
     }

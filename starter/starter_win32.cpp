@@ -45,7 +45,7 @@ std::wstring OwnPath() {
 std::vector<std::wstring> Arguments() {
     int count = 0;
     wchar_t** parts = CommandLineToArgvW(GetCommandLineW(), &count);
-    auto owned = Owned<wchar_t**, HLOCAL(WINAPI*)(HLOCAL)>(parts, LocalFree);
+    auto owned = OwnedLocal<wchar_t**>(parts);
     std::vector<std::wstring> arguments;
     for (int i = 1; parts != nullptr && i < count; ++i) {
         arguments.push_back(parts[i]);

@@ -9,8 +9,6 @@
 
 namespace {
 
-using FindReleaser = BOOL(WINAPI*)(HANDLE);
-
 bool Exists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -50,8 +48,7 @@ bool CopyIfMissing(const std::wstring& from, const std::wstring& to, DWORD& erro
 std::wstring CopyMissing(const std::wstring& workspace, const std::wstring& from,
                          const std::wstring& to, const std::wstring& relative) {
     WIN32_FIND_DATAW found;
-    auto search = Owned<HANDLE, FindReleaser>(FindFirstFileW((from + L"\\*").c_str(), &found),
-                                              FindClose, INVALID_HANDLE_VALUE);
+    auto search = OwnedFind(FindFirstFileW((from + L"\\*").c_str(), &found));
     if (search.empty()) {
         DWORD error = GetLastError();
         return CannotFill(workspace, L"The install's copies in " + from + L" cannot be read",
