@@ -54,10 +54,11 @@ FormTemplate ParseDefinitions(const std::string& text) {
         if (values[0] == 0 && values[1] == 0 && values[2] == 0 && values[3] == 0) {
             break;
         }
+        ++form.groupsInFile;
         if (form.fields.size() == static_cast<std::size_t>(MAX_FIELDS)) {
-            // Looked at only to tell the operator that fields were left out.
+            // Counted only to tell the author how many fields were left out.
             form.fieldsCut = true;
-            break;
+            continue;
         }
         form.fields.push_back(FieldRect{values[0], values[1], values[2], values[3]});
     }

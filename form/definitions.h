@@ -1,6 +1,7 @@
 // Portable form definitions file: picture name and field rectangles.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ struct FormTemplate {
     std::string imageName;
     std::vector<FieldRect> fields;
     bool fieldsCut = false; // more groups followed the last field the form can hold
+    // Groups the text holds before its closing 0,0,0,0: more than `fields` when cut.
+    std::size_t groupsInFile = 0;
 };
 
 // Decimal integer as strtol reads base 10; out-of-range values saturate

@@ -59,10 +59,6 @@ bool HoldsTwoNumbers(const std::string& token) {
     return NumberEnd(token, end) != end;
 }
 
-std::string Plural(const std::vector<int>& fields, const char* one, const char* many) {
-    return FieldNumbers(fields) + (fields.size() == 1 ? one : many);
-}
-
 } // namespace
 
 DefinitionsMistakes FindDefinitionsMistakes(const std::string& text, const FormTemplate& form,
@@ -114,13 +110,13 @@ std::string DefinitionsMistakesText(const std::string& path, const DefinitionsMi
     std::string text = "The definitions file \"" + path +
                        "\" has mistakes. The form is built as the file says:\n\n";
     if (!mistakes.outside.empty()) {
-        text += Plural(mistakes.outside, " lies", " lie") + " wholly outside the picture (" +
-                std::to_string(picture.width) + " x " + std::to_string(picture.height) +
-                " pixels), where nobody can see or type into " +
+        text += FieldsWithVerb(mistakes.outside, " lies", " lie") +
+                " wholly outside the picture (" + std::to_string(picture.width) + " x " +
+                std::to_string(picture.height) + " pixels), where nobody can see or type into " +
                 (mistakes.outside.size() == 1 ? "it" : "them") + ".\n\n";
     }
     if (!mistakes.noSize.empty()) {
-        text += Plural(mistakes.noSize, " has", " have") +
+        text += FieldsWithVerb(mistakes.noSize, " has", " have") +
                 " a width or height of zero or less, so nobody can see or type into " +
                 (mistakes.noSize.size() == 1 ? "it" : "them") + ".\n\n";
     }

@@ -15,6 +15,10 @@ std::string FieldNumbers(const std::vector<int>& fields) {
     return text;
 }
 
+std::string FieldsWithVerb(const std::vector<int>& fields, const char* one, const char* many) {
+    return FieldNumbers(fields) + (fields.size() == 1 ? one : many);
+}
+
 std::string ShowingLessSentence(const std::vector<int>& fields) {
     if (fields.empty()) {
         return std::string();

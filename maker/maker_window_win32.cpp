@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "app/workspace.h"
-#include "form/definitions_check.h"
+#include "form/definitions_loader_win32.h"
+#include "form/form_words.h"
 #include "form/form_image_win32.h"
 #include "form/scroll_rules.h"
 #include "form/text_reading.h"
@@ -59,6 +60,13 @@ const char HELP_TEXT[] =
     "F5 shows the form as Pallimor shows it, to type sample text; Escape goes back. Ctrl+S "
     "saves, Ctrl+Shift+S saves under another name.";
 
+// A file opened cut: saving the form writes fewer fields than the file held.
+struct CutFile {
+    bool cut = false;
+    bool textCut = false;         // longer than is read: how many fields followed is unknown
+    std::size_t groupsInFile = 0; // at least this many
+};
+
 struct MakerState {
     HINSTANCE instance = nullptr;
     HWND window = nullptr; // not owned: the system destroys it when it is closed
@@ -84,6 +92,7 @@ struct MakerState {
     bool pointerInside = false;
     std::string checksText;
     std::string note; // what the last command said; goes with the next edit
+    CutFile cutFile;  // the definitions file held more than was opened
 
     OwnedFont numberFont;
 };
@@ -655,32 +664,6 @@ void EndPreview() {
 
 // ---- Opening
 
-std::string PictureFailureText(const PictureLoad& load) {
-    switch (load.failure) {
-    case PictureFailure::NotFound:
-        return SystemErrorText(load.error);
-    case PictureFailure::Folder:
-        return FOLDER_NOT_FILE;
-    case PictureFailure::TooLarge:
-        return "It is " + std::to_string(load.width) + " x " + std::to_string(load.height) +
-               " pixels, larger than a form can hold";
-    case PictureFailure::NoMemory:
-        return "There is not enough memory for it";
-    case PictureFailure::NoGdiplus:
-        return "The system's picture library (gdiplus.dll) could not be started";
-    default:
-        return "It is not a picture this program reads (PNG, GIF, JPEG, BMP, TIFF, WMF or EMF)";
-    }
-}
-
-// The picture at `path`; empty, with `why` filled, when it cannot be shown.
-FormImage LoadPictureAt(const std::string& path, std::string& why) {
-    PictureLoad load;
-    FormImage image = LoadFormImage(WideFromAnsi(path).c_str(), &load);
-    why = image.bitmap.empty() ? PictureFailureText(load) : std::string();
-    return image;
-}
-
 void TakeForm(FormEdit edit, FormImage picture, const std::string& picturePath,
               const std::string& definitionsPath) {
     EndPreview();
@@ -690,6 +673,7 @@ void TakeForm(FormEdit edit, FormImage picture, const std::string& picturePath,
     maker.definitionsPath = definitionsPath;
     maker.open = true;
     maker.note.clear();
+    maker.cutFile = CutFile{};
     maker.view = ViewMapping{};
     maker.fit = true;
     LayOutCanvas();
@@ -698,10 +682,10 @@ void TakeForm(FormEdit edit, FormImage picture, const std::string& picturePath,
 }
 
 bool OpenPicture(const std::string& path) {
-    std::string why;
-    FormImage picture = LoadPictureAt(path, why);
+    std::string problem;
+    FormImage picture = LoadPictureFile(path, problem);
     if (picture.bitmap.empty()) {
-        Tell("The picture\n\n" + path + "\n\ncannot be opened. " + why + ".");
+        Tell(PictureNotOpenedText(path, problem));
         return false;
     }
     FormEdit edit = OpenForm(BareName(path), picture.width, picture.height, {});
@@ -710,38 +694,24 @@ bool OpenPicture(const std::string& path) {
 }
 
 bool OpenDefinitions(const std::string& path) {
-    CappedText text = ReadCappedText(path);
-    if (!text.opened) {
-        Tell("The definitions file\n\n" + path + "\n\ncannot be opened. " +
-             ReasonFileCannotBeRead(path) + ".");
+    DefinitionsFile file = ReadDefinitionsFile(path, SystemCodePage());
+    if (!file.text.opened) {
+        std::string reason = file.device ? DEVICE_NOT_FILE : ReasonFileCannotBeRead(path);
+        Tell(DefinitionsUnreadableText(path, FolderLookedIn(path), reason, NOTHING_OPENED));
         return false;
     }
-    FormTemplate form = ParseDefinitions(text.text);
-    std::string picturePath;
-    std::string why = "The definitions file names no picture";
-    FormImage picture;
-    if (!form.imageName.empty()) {
-        picturePath = FullPath(PathBesideFile(path, form.imageName, SystemCodePage()));
-        picture = LoadPictureAt(picturePath, why);
+    file.picturePath = FullPath(file.picturePath);
+    std::string pictureNotice;
+    FormImage picture = LoadDefinitionsPicture(file, pictureNotice);
+    const bool shown = !picture.bitmap.empty();
+    std::vector<std::string> notices =
+        DefinitionsNotices(file, pictureNotice, ExtentOf(picture, shown));
+    FormEdit edit = OpenForm(file.form.imageName, picture.width, picture.height, file.form.fields);
+    TakeForm(std::move(edit), std::move(picture), shown ? file.picturePath : std::string(), path);
+    if (file.Cut()) {
+        maker.cutFile = CutFile{true, file.text.cut, file.form.groupsInFile};
     }
-    if (picture.bitmap.empty()) {
-        Tell("The picture \"" + form.imageName + "\" of\n\n" + path + "\n\ncannot be shown. " +
-             why + ".\n\nThe fields are shown without it.");
-    }
-    PictureExtent extent;
-    extent.known = !picture.bitmap.empty();
-    extent.width = picture.width;
-    extent.height = picture.height;
-    std::string mistakes =
-        DefinitionsMistakesText(path, FindDefinitionsMistakes(text.text, form, extent), extent);
-    FormEdit edit = OpenForm(form.imageName, picture.width, picture.height, form.fields);
-    if (picture.bitmap.empty()) {
-        picturePath.clear();
-    }
-    TakeForm(std::move(edit), std::move(picture), picturePath, path);
-    if (!mistakes.empty()) {
-        Tell(mistakes);
-    }
+    TellNotices(maker.window, MAKER_TITLE, notices);
     return true;
 }
 
@@ -848,8 +818,15 @@ std::string PictureNameIn(const std::string& target) {
     return BareName(copy);
 }
 
-// What the checks found, told once before the save; true to go on.
+// What the checks found, told once before the save; true to go on. A form opened from a
+// file that held more than was opened is never saved shorter without asking.
 bool ChecksAllowSave() {
+    if (maker.cutFile.cut &&
+        Ask(CutFileSaveQuestion(BareName(maker.definitionsPath), maker.cutFile.textCut,
+                                maker.cutFile.groupsInFile, maker.edit.state.fields.size()),
+            MB_YESNO | MB_DEFBUTTON2) != IDYES) {
+        return false;
+    }
     std::string problems = ChecksSaveText(RunEditingChecks(maker.edit.state));
     return problems.empty() ||
            Ask(problems + "Save the form all the same?", MB_YESNO | MB_DEFBUTTON2) == IDYES;
@@ -877,6 +854,7 @@ bool SaveTo(const std::string& target) {
                       maker.edit.state.pictureHeight);
     }
     MarkSaved(maker.edit);
+    maker.cutFile = CutFile{}; // the operator agreed to what the saved file now holds
     maker.definitionsPath = target;
     maker.note = "Saved " + BareName(target);
     AfterEdit();

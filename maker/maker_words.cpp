@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "form/field_list.h"
+#include "form/text_reading.h"
 #include "maker/definitions_writer.h"
 #include "platform/file_names.h"
 
@@ -106,6 +107,26 @@ std::string ChecksStatusText(const EditingChecks& checks) {
     return text;
 }
 
+std::string CutFileSaveQuestion(const std::string& fileName, bool textCut, std::size_t groupsInFile,
+                                std::size_t fieldCount) {
+    const std::string now = std::to_string(fieldCount) + (fieldCount == 1 ? " field" : " fields");
+    std::string text = "The definitions file \"" + fileName + "\" ";
+    if (textCut) {
+        text += "was longer than Pallimor reads (" + std::to_string(TEXT_READ_LIMIT) +
+                " characters) when it was opened, so whatever it held after that was not "
+                "opened.\n\nSaving writes the form's " +
+                now + "; the rest of the file is not in it.";
+    } else {
+        std::size_t lost = groupsInFile > fieldCount ? groupsInFile - fieldCount : 0;
+        text += "held " + std::to_string(groupsInFile) +
+                " fields when it was opened, more than a " + "form can hold, so only the first " +
+                std::to_string(MAX_FIELDS) + " were opened.\n\nSaving writes the form's " + now +
+                "; the file's other " + std::to_string(lost) + (lost == 1 ? " is" : " are") +
+                " not in it.";
+    }
+    return text + "\n\nSave all the same?";
+}
+
 std::string ChecksSaveText(const EditingChecks& checks) {
     std::string text;
     if (checks.form.fieldsOverLimit > 0) {
@@ -113,11 +134,12 @@ std::string ChecksSaveText(const EditingChecks& checks) {
                 " fields; a form holds at most " + std::to_string(MAX_FIELDS) + ".\n\n";
     }
     if (!checks.mistakes.outside.empty()) {
-        text += FieldNumbers(checks.mistakes.outside) +
-                " lie wholly outside the picture, where nobody can see or type into them.\n\n";
+        text += FieldsWithVerb(checks.mistakes.outside, " lies", " lie") +
+                " wholly outside the picture, where nobody can see or type into them.\n\n";
     }
     if (!checks.mistakes.noSize.empty()) {
-        text += FieldNumbers(checks.mistakes.noSize) + " have no width or height.\n\n";
+        text +=
+            FieldsWithVerb(checks.mistakes.noSize, " has", " have") + " no width or height.\n\n";
     }
     if (!checks.form.overlaps.empty()) {
         text += "These fields overlap, so one hides part of the other: " +

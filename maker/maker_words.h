@@ -11,6 +11,14 @@
 
 constexpr const char* MAKER_TITLE = "Pallimor Form Maker";
 
+// What the maker does with a definitions file it cannot read.
+constexpr const char* NOTHING_OPENED = "Nothing was opened.";
+
+// Before saving a form whose file `fileName` held more than was opened: at least
+// `groupsInFile` fields (or more text than is read), of which the form now has `fieldCount`.
+std::string CutFileSaveQuestion(const std::string& fileName, bool textCut, std::size_t groupsInFile,
+                                std::size_t fieldCount);
+
 // "Pallimor Form Maker - Situation.defs*"; the star while unsaved changes are there.
 std::string MakerTitle(const std::string& fileName, bool changed);
 

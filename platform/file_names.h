@@ -7,6 +7,9 @@
 
 #include "platform/code_page.h"
 
+// Why a name cannot be read as a file, in a few words without a full stop.
+constexpr const char* FOLDER_NOT_FILE = "It is a folder, not a file";
+
 // Lengths count characters, not bytes: a double-byte character is one.
 
 // Characters of a full path, without the terminator, that every file call takes.

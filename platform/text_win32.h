@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/file_names.h"
+
 std::string WindowTextOf(HWND window);              // whole text, however long
 std::wstring WideFromAnsi(const std::string& text); // CP_ACP
 std::string AnsiFromWide(const std::wstring& text); // CP_ACP
@@ -15,7 +17,6 @@ std::wstring WideFromUtf8(const std::string& text);
 std::string SystemErrorText(DWORD error); // FormatMessage, no trailing line break
 
 // Why a file cannot be opened for reading, in a few words without a full stop.
-constexpr const char* FOLDER_NOT_FILE = "It is a folder, not a file";
 std::string ReasonFileCannotBeRead(const std::string& path);
 
 // The folder a path is looked for in: its own folder part, or the current

@@ -42,6 +42,7 @@ WINDOW_MAKERS = {
     "app/main_window_win32.cpp": "the main window",
     "form/form_win32.cpp": "the form's panel, field boxes and status box",
     "maker/maker_window_win32.cpp": "the Form Maker's window, canvas, status line and preview",
+    "platform/owned_win32.h": "the releaser of a child window's owner",
 }
 
 

@@ -1,0 +1,30 @@
+// The one reading of a definitions file, for Pallimor and the Form Maker alike: what the
+// file says, where its picture is, and what its reader must be told about it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "form/definitions.h"
+#include "form/definitions_check.h"
+#include "form/text_reading.h"
+#include "platform/code_page.h"
+
+struct DefinitionsFile {
+    std::string path;        // as given
+    bool device = false;     // the path names a device, so it was never opened
+    CappedText text;         // text.opened is false when it could not be read
+    FormTemplate form;       // empty when it could not be read
+    std::string picturePath; // the picture's name taken beside the file
+    bool Cut() const { return text.cut || form.fieldsCut; }
+};
+
+// A device such as COM1 can block the reader for good, so it is never opened.
+DefinitionsFile ReadDefinitionsFile(const std::string& path, const CodePage& page);
+
+// What a read file's reader is told once its form stands, one message each in this order:
+// the picture that cannot be shown (`pictureNotice`, already in words), a file cut at the
+// read limit or at the most fields a form holds, the author's mistakes.
+std::vector<std::string> DefinitionsNotices(const DefinitionsFile& file,
+                                            const std::string& pictureNotice,
+                                            const PictureExtent& picture);

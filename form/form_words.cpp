@@ -1,0 +1,94 @@
+#include "form/form_words.h"
+
+#include "form/definitions.h"
+#include "form/text_reading.h"
+#include "platform/file_names.h"
+
+namespace {
+
+constexpr std::size_t PICTURE_NAME_CAPACITY = 260; // wide characters with the terminator
+constexpr const char* ACCEPTED_PICTURES = "PNG, GIF, JPEG, BMP, TIFF, WMF or EMF";
+constexpr const char* PUT_PICTURE_THERE =
+    ".\n\nPut the picture in that folder, or correct its name in the definitions file.";
+
+} // namespace
+
+std::string DefinitionsUnreadableText(const std::string& path, const std::string& folder,
+                                      const std::string& reason, const std::string& consequence) {
+    return "The form definitions file \"" + path + "\" could not be opened in the folder\n\n" +
+           folder + "\n\n" + reason + ".\n\n" + consequence;
+}
+
+std::string DefinitionsCutText(const std::string& path, bool textCut) {
+    std::string text =
+        textCut ? "The definitions file is longer than Pallimor reads (" +
+                      std::to_string(TEXT_READ_LIMIT) + " characters), so the form may lack fields:"
+                : "The definitions file describes more fields than a form can hold (" +
+                      std::to_string(MAX_FIELDS) + "); the form shows only the first " +
+                      std::to_string(MAX_FIELDS) + ":";
+    return text + "\n\n" + path;
+}
+
+std::string PictureNameProblemText(const std::string& imageName, const std::string& picturePath,
+                                   const CodePage& page) {
+    if (imageName.empty()) {
+        return "The definitions file names no picture.";
+    }
+    std::size_t length = CountCharacters(page, picturePath);
+    if (length >= PICTURE_NAME_CAPACITY) {
+        return "Its path is " + std::to_string(length) +
+               " characters long, longer than a path may be.";
+    }
+    if (PathNamesDevice(picturePath, page)) {
+        return "It is the name of a device, not of a picture file.";
+    }
+    return std::string();
+}
+
+std::string PictureProblemText(const PictureLoad& load, const std::string& systemReason) {
+    std::string size = std::to_string(load.width) + " x " + std::to_string(load.height);
+    switch (load.failure) {
+    case PictureFailure::NotFound:
+        return systemReason + PUT_PICTURE_THERE;
+    case PictureFailure::Folder:
+        return FOLDER_NOT_FILE + std::string(PUT_PICTURE_THERE);
+    case PictureFailure::UnknownFormat:
+        return std::string("It is not a kind of picture Pallimor reads.\n\nSave it as ") +
+               ACCEPTED_PICTURES + ".";
+    case PictureFailure::Broken:
+        if (load.format == PictureFormat::Unknown) {
+            return "It cannot be read: the system failed to read its bytes.";
+        }
+        return std::string("It cannot be read as a ") + PictureFormatName(load.format) +
+               " file: it is cut short or broken.\n\nSave the picture again, as " +
+               ACCEPTED_PICTURES + ".";
+    case PictureFailure::TooLarge:
+        return "It is " + size + " pixels, larger than a form can hold (at most " +
+               std::to_string(MAX_PICTURE_PIXELS / (1024 * 1024)) + " megapixels and " +
+               std::to_string(MAX_PICTURE_SIDE) + " pixels a side).\n\nScale the picture down.";
+    case PictureFailure::NoMemory:
+        return "There is not enough memory for a picture of " + size +
+               " pixels.\n\nClose other programs, or scale the picture down.";
+    case PictureFailure::Undecodable:
+        return "It is not a picture this system can read (GDI+ status " +
+               std::to_string(load.status) + ").\n\nSave it as " + ACCEPTED_PICTURES + ".";
+    case PictureFailure::NoSize:
+        return "It has no size.\n\nSave it again with a width and a height.";
+    case PictureFailure::NoGdiplus:
+        return "The system's picture library (gdiplus.dll) could not be loaded or started.";
+    case PictureFailure::None:
+        break;
+    }
+    return std::string();
+}
+
+std::string PictureNotShownText(const std::string& imageName, const std::string& definitionsPath,
+                                const std::string& folder, const std::string& problem) {
+    return "The picture \"" + imageName + "\" that the definitions file \"" + definitionsPath +
+           "\" names cannot be shown. It was looked for in the folder\n\n" + folder + "\n\n" +
+           problem + "\n\nThe fields are shown over an empty panel.";
+}
+
+std::string PictureNotOpenedText(const std::string& path, const std::string& problem) {
+    return "The picture\n\n" + path + "\n\ncannot be opened.\n\n" + problem;
+}
