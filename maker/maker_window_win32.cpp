@@ -7,7 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "app/workspace.h"
+#include "workspace/workspace.h"
 #include "form/definitions_loader_win32.h"
 #include "form/form_words.h"
 #include "form/form_image_win32.h"

@@ -20,11 +20,11 @@ ALLOWED = {
     "form": ["platform", "resources"],
     "message": ["form", "platform"],
     "output": ["platform"],
-    "app": ["form", "message", "output", "platform", "resources"],
-    "starter": ["platform"],  # the setup's starter: makes the workspace, starts a program
-    # The Form Maker: reads and writes what form/ reads; its window takes the workspace rule
-    # from app/workspace.h and its keys from resources/.
-    "maker": ["app", "form", "platform", "resources"],
+    "workspace": ["platform"],  # the four folders and the start form, for every program
+    "app": ["form", "message", "output", "platform", "resources", "workspace"],
+    "starter": ["platform", "workspace"],  # the setup's starter: makes the workspace, starts a program
+    # The Form Maker: reads and writes what form/ reads, its keys from resources/.
+    "maker": ["form", "platform", "resources", "workspace"],
 }
 # The one program-wide state record: every room reads and writes its own fields of it.
 SHARED = {"app/app_state_win32.h"}

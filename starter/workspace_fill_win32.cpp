@@ -73,7 +73,8 @@ std::wstring CopyMissing(const std::wstring& workspace, const std::wstring& from
             if (!problem.empty()) {
                 return problem;
             }
-        } else if (relative.empty() && lstrcmpiW(name.c_str(), START_FORM) == 0) {
+        } else if (relative.empty() &&
+                   lstrcmpiW(name.c_str(), DEFAULT_DEFINITIONS_FILE_WIDE) == 0) {
             startForm = true;
         } else if (!CopyIfMissing(source, target, error)) {
             return CannotFill(workspace, shown, error);
@@ -85,8 +86,9 @@ std::wstring CopyMissing(const std::wstring& workspace, const std::wstring& from
     }
     if (startForm) {
         DWORD error = ERROR_SUCCESS;
-        if (!CopyIfMissing(from + L"\\" + START_FORM, to + L"\\" + START_FORM, error)) {
-            return CannotFill(workspace, START_FORM, error);
+        if (!CopyIfMissing(from + L"\\" + DEFAULT_DEFINITIONS_FILE_WIDE,
+                           to + L"\\" + DEFAULT_DEFINITIONS_FILE_WIDE, error)) {
+            return CannotFill(workspace, DEFAULT_DEFINITIONS_FILE_WIDE, error);
         }
     }
     return std::wstring();
@@ -127,7 +129,7 @@ std::wstring PrepareWorkspace(const std::wstring& workspace, const std::wstring&
     } else if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         return CannotMake(workspace, L"A file of this name stands where the folder belongs");
     }
-    if (Exists(workspace + L"\\" + START_FORM)) {
+    if (Exists(workspace + L"\\" + DEFAULT_DEFINITIONS_FILE_WIDE)) {
         return std::wstring(); // a workspace in use: left as the operator keeps it
     }
     return CopyMissing(workspace, samples, workspace, L"");

@@ -4,12 +4,7 @@
 
 #include <string>
 
-// The workspace's name in the Documents folder; the setup program fills the same one.
-constexpr const wchar_t* WORKSPACE_NAME = L"Pallimor";
-// The install's copies of the sample workspace, in the starter's own folder.
-constexpr const wchar_t* SAMPLES_FOLDER = L"Samples";
-// The form a program shows at start-up; a workspace holding it holds its samples.
-constexpr const wchar_t* START_FORM = L"Default.defs";
+#include "workspace/workspace.h"
 
 // The system's text for an error code, without a trailing full stop.
 std::wstring ErrorText(unsigned long error);

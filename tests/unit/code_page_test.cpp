@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/workspace.h"
+#include "workspace/workspace.h"
 #include "message/message_text.h"
 #include "platform/file_names.h"
 

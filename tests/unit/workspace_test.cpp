@@ -1,4 +1,4 @@
-#include "app/workspace.h"
+#include "app/commands.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/app_state_win32.h"
-#include "form/form_view_win32.h"
+#include "app/form_commands_win32.h"
 #include "form/text_reading.h"
 #include "message/message_text.h"
 #include "resources/resource_ids.h"

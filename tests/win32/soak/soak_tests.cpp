@@ -9,8 +9,8 @@
 
 #include "../hostile/hostile_support.h"
 #include "app/app_state_win32.h"
-#include "form/field_font_win32.h"
-#include "form/form_view_win32.h"
+#include "app/font_commands_win32.h"
+#include "app/form_commands_win32.h"
 #include "gdi_recorder.h"
 #include "output/print_win32.h"
 #include "resources/resource_ids.h"

@@ -1,4 +1,4 @@
-#include "form/form_view_win32.h"
+#include "app/form_commands_win32.h"
 
 #include <commdlg.h>
 
@@ -10,6 +10,7 @@
 #include "platform/file_dialog_win32.h"
 #include "platform/text_win32.h"
 #include "version.h"
+#include "workspace/workspace.h"
 
 namespace {
 

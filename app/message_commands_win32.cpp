@@ -1,4 +1,4 @@
-#include "message/message_commands_win32.h"
+#include "app/message_commands_win32.h"
 
 #include <commdlg.h>
 
@@ -10,11 +10,12 @@
 #include "platform/safe_file_win32.h"
 #include "platform/code_page_win32.h"
 #include "platform/text_win32.h"
-#include "form/field_font_win32.h"
+#include "app/font_commands_win32.h"
 #include "form/field_list.h"
 #include "platform/file_names.h"
-#include "form/form_view_win32.h"
+#include "app/form_commands_win32.h"
 #include "form/text_reading.h"
+#include "message/message_file_win32.h"
 #include "message/message_text.h"
 
 namespace {
@@ -241,16 +242,6 @@ std::string ConfirmDefinitionsFile(HWND mainWindow, const std::string& name) {
 }
 
 } // namespace
-
-bool WriteMessageText(const std::string& path, const std::string& templateName,
-                      const std::vector<std::string>& fieldTexts, std::string* reason) {
-    FileWriteResult result =
-        WriteFileReplacing(WideFromAnsi(path), EncodeMessageFile(templateName, fieldTexts));
-    if (!result.ok && reason != nullptr) {
-        *reason = result.reason;
-    }
-    return result.ok;
-}
 
 void SaveMessageTextCommand(HWND mainWindow) {
     // Checked before asking for a name, so a refused message costs the operator no typing.

@@ -1,4 +1,4 @@
-#include "form/field_font_win32.h"
+#include "app/font_commands_win32.h"
 
 #include <commdlg.h>
 

@@ -1,4 +1,4 @@
-#include "app/workspace.h"
+#include "workspace/workspace.h"
 
 #include <cstring>
 
@@ -19,10 +19,10 @@ WorkspacePaths DeriveWorkspaceFolders(const std::string& fullProbePath, const Co
     }
     WorkspacePaths derived;
     derived.base = base;
-    derived.templates = base + "Templates";
-    derived.incoming = base + "Incoming";
-    derived.outgoing = base + "Outgoing";
-    derived.completed = base + "Completed messages";
+    derived.templates = base + TEMPLATES_FOLDER;
+    derived.incoming = base + INCOMING_FOLDER;
+    derived.outgoing = base + OUTGOING_FOLDER;
+    derived.completed = base + COMPLETED_FOLDER;
     for (const std::string* path : {&derived.base, &derived.templates, &derived.incoming,
                                     &derived.outgoing, &derived.completed}) {
         if (path->size() >= FOLDER_PATH_CAPACITY) {
@@ -31,29 +31,4 @@ WorkspacePaths DeriveWorkspaceFolders(const std::string& fullProbePath, const Co
     }
     derived.fits = true;
     return derived;
-}
-
-std::vector<BlockedCommand> CommandsTooDeep(const WorkspacePaths& paths) {
-    struct Use {
-        const char* command;
-        const char* folder;
-        const std::string* path;
-    };
-    const Use uses[] = {
-        {"Open message form template", "Templates", &paths.templates},
-        {"Open received text file", "Incoming", &paths.incoming},
-        {"Open received text file", "Templates", &paths.templates},
-        {"Save message text to send", "Outgoing", &paths.outgoing},
-        {"Save entire message form", "Completed messages", &paths.completed},
-    };
-    std::vector<BlockedCommand> blocked;
-    if (!paths.fits) {
-        return blocked;
-    }
-    for (const Use& use : uses) {
-        if (!FolderFitsFileDialog(use.path->size())) {
-            blocked.push_back(BlockedCommand{use.command, use.folder});
-        }
-    }
-    return blocked;
 }

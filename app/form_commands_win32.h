@@ -3,8 +3,6 @@
 
 #include <windows.h>
 
-constexpr const char* DEFAULT_DEFINITIONS_FILE = "Default.defs";
-
 void BuildDefaultForm(HWND mainWindow);
 // True when a new form was built; false when nothing has changed (the dialog was
 // cancelled or failed, or the operator chose to keep typed text).

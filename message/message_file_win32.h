@@ -1,13 +1,8 @@
-// Save and open message commands.
+// Writing a message file.
 #pragma once
-
-#include <windows.h>
 
 #include <string>
 #include <vector>
-
-void SaveMessageTextCommand(HWND mainWindow);
-void OpenReceivedTextCommand(HWND mainWindow);
 
 // Writes the message file without losing an existing one; false with a reason on failure.
 bool WriteMessageText(const std::string& path, const std::string& templateName,

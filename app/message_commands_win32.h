@@ -1,0 +1,7 @@
+// Save and open message commands.
+#pragma once
+
+#include <windows.h>
+
+void SaveMessageTextCommand(HWND mainWindow);
+void OpenReceivedTextCommand(HWND mainWindow);
