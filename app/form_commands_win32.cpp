@@ -3,82 +3,68 @@
 #include <commdlg.h>
 
 #include <string>
-#include <vector>
 
-#include "app/app_state_win32.h"
 #include "form/definitions_loader_win32.h"
 #include "platform/file_dialog_win32.h"
-#include "platform/text_win32.h"
 #include "version.h"
-#include "workspace/workspace.h"
 
 namespace {
 
-constexpr const char* OPEN_TEMPLATE_CAPTION = "Open message form template";
+constexpr const char* OPEN_DEFINITIONS_CAPTION = "Open message form template";
 
 const char DEFINITIONS_FILTER[] = "Definitions Files (*.DEFS)\0*.defs\0"
                                   "Text Files (*.txt)\0*.txt\0"
                                   "All Files (*.*)\0*.*\0";
 
 // Each problem the build meets is told once, after the form stands.
-bool BuildForm(HWND mainWindow, const char* path) {
-    FormBuild build = BuildFormFromDefinitions(appState.form, mainWindow, path);
-    TellNotices(mainWindow, PALLIMOR_TITLE, build.notices);
+bool BuildForm(Document& document, HWND owner, const std::string& path) {
+    document.definitionsPath = path;
+    FormBuild build = BuildFormFromDefinitions(document.form, owner, path.c_str());
+    TellNotices(owner, PALLIMOR_TITLE, build.notices);
     return build.read;
-}
-
-void SetCurrentTemplatePath(const char* path) {
-    CopyToBuffer(appState.currentTemplatePath, sizeof appState.currentTemplatePath, path);
 }
 
 } // namespace
 
-void BuildDefaultForm(HWND mainWindow) {
-    SetCurrentTemplatePath(DEFAULT_DEFINITIONS_FILE);
-    BuildForm(mainWindow, DEFAULT_DEFINITIONS_FILE);
+void BuildDefaultForm(Document& document, HWND owner) {
+    BuildForm(document, owner, DEFAULT_DEFINITIONS_FILE);
 }
 
-bool OpenTemplateCommand(HWND mainWindow) {
-    if (!FileDialogCanOpenIn(mainWindow, OPEN_TEMPLATE_CAPTION,
-                             appState.workspace.TemplatesFolder)) {
+bool OpenDefinitionsCommand(Document& document, HWND owner) {
+    if (!FileDialogCanOpenIn(owner, OPEN_DEFINITIONS_CAPTION,
+                             document.workspace.templates.c_str())) {
         return false;
     }
-    if (ChooseDefinitionsFile(mainWindow, appState.dialogFileName) != 1) {
-        ReportFileDialogFailure(mainWindow, OPEN_TEMPLATE_CAPTION);
+    char path[DEFINITIONS_PATH_CAPACITY] = {};
+    if (ShowDefinitionsDialog(document, owner, path) != 1) {
+        ReportFileDialogFailure(owner, OPEN_DEFINITIONS_CAPTION);
         return false;
     }
-    if (!MayDiscardTyping(mainWindow, OPEN_TEMPLATE_CAPTION)) {
+    if (!MayDiscardTyping(document.form, owner, OPEN_DEFINITIONS_CAPTION)) {
         return false;
     }
-    SetCurrentTemplatePath(appState.dialogFileName);
-    BuildForm(mainWindow, appState.dialogFileName);
+    BuildForm(document, owner, path);
     return true;
 }
 
-bool BuildFormFromPath(HWND mainWindow, const char* path) {
-    // Copy first: the path may be the very buffer a later step reuses.
-    std::string definitions(path);
-    SetCurrentTemplatePath(definitions.c_str());
-    return BuildForm(mainWindow, definitions.c_str());
+bool BuildFormFromPath(Document& document, HWND owner, const std::string& path) {
+    // Copied first: the path may be the document's own, which the build replaces.
+    const std::string definitions = path;
+    return BuildForm(document, owner, definitions);
 }
 
-int ChooseDefinitionsFile(HWND owner, char* buffer) {
-    buffer[0] = '\0';
-    return ShowDefinitionsDialog(owner, buffer);
-}
-
-int ShowDefinitionsDialog(HWND owner, char* buffer) {
+int ShowDefinitionsDialog(const Document& document, HWND owner, char* buffer) {
     const FileDialogSettings settings = {"SELECT MESSAGE FORMS DEFINITION FILE", DEFINITIONS_FILTER,
-                                         appState.workspace.TemplatesFolder,
+                                         document.workspace.templates.c_str(),
                                          OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY,
                                          nullptr};
     OPENFILENAMEA dialog =
-        FileDialogRecord(owner, appState.instanceHandle, settings, buffer, TEMPLATE_PATH_CAPACITY);
+        FileDialogRecord(owner, document.instance, settings, buffer, DEFINITIONS_PATH_CAPACITY);
     return GetOpenFileNameA(&dialog) == 1 ? 1 : 0;
 }
 
-bool MayDiscardTyping(HWND owner, const char* command, const char* effect) {
-    if (!appState.form.HoldsTyping()) {
+bool MayDiscardTyping(const Form& form, HWND owner, const char* command, const char* effect) {
+    if (!form.HoldsTyping()) {
         return true;
     }
     std::string text = "The form holds text typed since it was last saved or opened. \"" +
@@ -86,4 +72,31 @@ bool MayDiscardTyping(HWND owner, const char* command, const char* effect) {
                        ", and that text is lost.\n\nDiscard the typed text and go on?";
     return MessageBoxA(owner, text.c_str(), command, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) ==
            IDYES;
+}
+
+void ApplyDefaultFieldFont(Form& form) {
+    form.SetFieldFont(CreateDefaultSmallFont());
+}
+
+bool ChooseFieldFont(Document& document, HWND owner) {
+    CHOOSEFONTA dialog = {};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpLogFont = &document.userFont;
+    dialog.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_EFFECTS;
+    return ChooseFontA(&dialog) != 0;
+}
+
+void ApplyChosenFieldFont(Document& document) {
+    document.form.SetFieldFont(OwnedFont(CreateFontIndirectA(&document.userFont)));
+}
+
+void FontCommand(Document& document, HWND owner) {
+    if (ChooseFieldFont(document, owner)) {
+        ApplyChosenFieldFont(document);
+    }
+}
+
+void ClearForm(Form& form) {
+    form.Clear();
 }

@@ -6,12 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state_win32.h"
 #include "platform/run_time_function_win32.h"
 #include "platform/text_win32.h"
 #include "app/commands.h"
 #include "platform/code_page_win32.h"
-#include "app/font_commands_win32.h"
 #include "app/form_commands_win32.h"
 #include "app/message_commands_win32.h"
 #include "output/print_win32.h"
@@ -24,154 +22,6 @@ namespace {
 constexpr const char* HELP_FILE_NAME = "PLRhelp.htm";
 constexpr const char* CLOSE_CAPTION = "Close";
 constexpr const char* CLOSING = "closes Pallimor";
-
-LRESULT OnCreate(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    PrepareWorkspaceFolders(window);
-    BuildDefaultForm(window);
-    ApplyDefaultFieldFont();
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-LRESULT OnDestroy(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    // Before the system destroys the children: the form destroys its own, once.
-    appState.form.Release();
-    PostQuitMessage(0);
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-// What a command that ran out of memory tells the operator it did not do.
-const char* NotDone(WPARAM command) {
-    switch (command) {
-    case CMD_SAVE_FORM_IMAGE:
-    case CMD_SAVE_MESSAGE_TEXT:
-        return "Nothing was saved.";
-    case CMD_PRINT_FORM:
-        return "Nothing was printed.";
-    default:
-        return "";
-    }
-}
-
-// False for what is not a menu command.
-bool RunCommand(HWND window, WPARAM command) {
-    switch (command) {
-    case CMD_OPEN_TEMPLATE:
-        // Only a new form gets the default font; a cancelled dialog or a kept draft
-        // keeps the operator's.
-        if (OpenTemplateCommand(window)) {
-            ApplyDefaultFieldFont();
-        }
-        return true;
-    case CMD_OPEN_RECEIVED:
-        OpenReceivedTextCommand(window);
-        return true;
-    case CMD_CLEAR_FORM:
-        ClearForm();
-        return true;
-    case CMD_SAVE_FORM_IMAGE:
-        SaveFormImageCommand(window);
-        return true;
-    case CMD_SAVE_MESSAGE_TEXT:
-        SaveMessageTextCommand(window);
-        return true;
-    case CMD_PRINT_FORM:
-        PrintFormCommand(window);
-        return true;
-    case CMD_FONT:
-        FontCommand(window);
-        return true;
-    case CMD_HELP:
-        HelpCommand(window);
-        return true;
-    case CMD_SCROLL_PAGE_UP:
-        appState.form.Scroll(SB_VERT, SB_PAGEUP);
-        return true;
-    case CMD_SCROLL_PAGE_DOWN:
-        appState.form.Scroll(SB_VERT, SB_PAGEDOWN);
-        return true;
-    case CMD_ABOUT:
-        AboutCommand(window);
-        return true;
-    }
-    return false;
-}
-
-// Menu commands come with a zero high word; control notifications never match.
-// No exception may unwind through the system's frames: a command that runs
-// out of memory says so, and the program goes on.
-// A shortcut key comes with a high word of 1 and no control; only those of the key table.
-bool IsShortcut(WPARAM wParam, LPARAM lParam) {
-    if (HIWORD(wParam) != 1 || lParam != 0) {
-        return false;
-    }
-    switch (LOWORD(wParam)) {
-    case CMD_OPEN_TEMPLATE:
-    case CMD_OPEN_RECEIVED:
-    case CMD_SAVE_MESSAGE_TEXT:
-    case CMD_SAVE_FORM_IMAGE:
-    case CMD_PRINT_FORM:
-    case CMD_SCROLL_PAGE_UP:
-    case CMD_SCROLL_PAGE_DOWN:
-        return true;
-    default:
-        return false;
-    }
-}
-
-LRESULT OnCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    const WPARAM command = IsShortcut(wParam, lParam) ? LOWORD(wParam) : wParam;
-    const char* failure = nullptr;
-    try {
-        if (!RunCommand(window, command)) {
-            return DefWindowProcA(window, message, wParam, lParam);
-        }
-    } catch (const std::bad_alloc&) {
-        failure = "there is not enough memory";
-    } catch (...) {
-        failure = "an internal error stopped it";
-    }
-    if (failure != nullptr) {
-        char text[256] = {};
-        wsprintfA(text, "The command could not be completed: %s.\n\n%s", failure, NotDone(command));
-        MessageBoxA(window, text, PALLIMOR_TITLE, MB_OK | MB_ICONERROR);
-    }
-    return 0;
-}
-
-LRESULT OnClose(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!MayDiscardTyping(window, CLOSE_CAPTION, CLOSING)) {
-        return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-// The session ends only after the same question; No keeps it going.
-LRESULT OnQueryEndSession(HWND window) {
-    return MayDiscardTyping(window, CLOSE_CAPTION, CLOSING) ? TRUE : FALSE;
-}
-
-LRESULT OnScroll(UINT message, WPARAM wParam) {
-    appState.form.Scroll(message == WM_VSCROLL ? SB_VERT : SB_HORZ, LOWORD(wParam));
-    return 0;
-}
-
-LRESULT OnWheel(UINT message, WPARAM wParam) {
-    const int delta = GET_WHEEL_DELTA_WPARAM(wParam);
-    if (message == WM_MOUSEHWHEEL) {
-        appState.form.Wheel(-delta, true); // its positive turn is to the right
-    } else {
-        appState.form.Wheel(delta, (GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT) != 0);
-    }
-    return 0;
-}
-
-void StoreFolder(char* field, const std::string& path) {
-    CopyToBuffer(field, MAX_PATH, path);
-}
-
-void ClearWorkspaceFolders() {
-    appState.workspace = WorkspaceFolders{};
-}
 
 // The program's file names are 8-bit text; a folder with other characters
 // comes back from the 8-bit calls as question marks and cannot be opened.
@@ -205,11 +55,12 @@ void WarnForeignFolder(HWND owner, const std::wstring& folder) {
 }
 
 // Makes the four folders; the text tells which of them are not folders afterwards.
-std::string FoldersNotMade(const std::string& base) {
-    const char* folders[] = {appState.workspace.TemplatesFolder, appState.workspace.IncomingFolder,
-                             appState.workspace.OutgoingFolder, appState.workspace.CompletedFolder};
+std::string FoldersNotMade(const WorkspacePaths& paths) {
+    const std::string& base = paths.base;
     std::string lines;
-    for (const char* folder : folders) {
+    for (const std::string* path :
+         {&paths.templates, &paths.incoming, &paths.outgoing, &paths.completed}) {
+        const char* folder = path->c_str();
         DWORD error = CreateDirectoryA(folder, nullptr) ? ERROR_SUCCESS : GetLastError();
         DWORD attributes = GetFileAttributesA(folder);
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -243,18 +94,238 @@ std::string CommandsBlockedText(const std::string& base,
     return text + "\n\nStart Pallimor from a folder with a shorter path to use them.";
 }
 
+// What a command that ran out of memory tells the operator it did not do.
+const char* NotDone(WPARAM command) {
+    switch (command) {
+    case CMD_SAVE_FORM_IMAGE:
+    case CMD_SAVE_MESSAGE_TEXT:
+        return "Nothing was saved.";
+    case CMD_PRINT_FORM:
+        return "Nothing was printed.";
+    default:
+        return "";
+    }
+}
+
+// Menu commands come with a zero high word; control notifications never match.
+// A shortcut key comes with a high word of 1 and no control; only those of the key table.
+bool IsShortcut(WPARAM wParam, LPARAM lParam) {
+    if (HIWORD(wParam) != 1 || lParam != 0) {
+        return false;
+    }
+    switch (LOWORD(wParam)) {
+    case CMD_OPEN_TEMPLATE:
+    case CMD_OPEN_RECEIVED:
+    case CMD_SAVE_MESSAGE_TEXT:
+    case CMD_SAVE_FORM_IMAGE:
+    case CMD_PRINT_FORM:
+    case CMD_SCROLL_PAGE_UP:
+    case CMD_SCROLL_PAGE_DOWN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+MainWindow* ProgramOf(HWND window) {
+    return reinterpret_cast<MainWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+}
+
+// Found by name: its page dates InitCommonControls from Vista, although every Windows has it,
+// and the programs import only what the documentation gives to their oldest Windows. The
+// library stays loaded: the classes it registers live in it.
+void InitialiseCommonControls() {
+    // Without it the window holds no common control, so nothing is lost.
+    using Initialise = void(WINAPI*)();
+    auto initialise = FindFunction<Initialise>(LoadLibraryA("comctl32.dll"), "InitCommonControls");
+    if (initialise != nullptr) {
+        initialise();
+    }
+}
+
+ATOM RegisterMainWindowClass(HINSTANCE instance) {
+    WNDCLASSEXA windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = MainWindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconA(instance, "PROGRAM_ICON");
+    windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    // 15 is COLOR_HIGHLIGHTTEXT + 1: the white shown around the form.
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(15));
+    windowClass.lpszClassName = MAIN_WINDOW_CLASS;
+    windowClass.hIconSm = LoadIconA(instance, "PROGRAM_ICON");
+    return RegisterClassExA(&windowClass);
+}
+
 } // namespace
 
-LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+MainWindow::MainWindow(HINSTANCE instance) {
+    document_.instance = instance;
+}
+
+HWND MainWindow::Open() {
+    static bool registered = false;
+    if (!registered) {
+        InitialiseCommonControls();
+        registered = RegisterMainWindowClass(document_.instance) != 0;
+        if (!registered) {
+            MessageBoxA(nullptr, "Window Registration Failed!", "Error!",
+                        MB_ICONEXCLAMATION | MB_OK);
+            return nullptr;
+        }
+    }
+    // The window learns this object at WM_NCCREATE, before any message that needs it.
+    HWND window = CreateWindowExA(0, MAIN_WINDOW_CLASS, PALLIMOR_TITLE, WS_OVERLAPPEDWINDOW,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, MAIN_WINDOW_WIDTH,
+                                  MAIN_WINDOW_HEIGHT, nullptr, nullptr, document_.instance, this);
+    if (window == nullptr) {
+        MessageBoxA(nullptr, "Window Creation Failed!", "Error!", MB_ICONEXCLAMATION | MB_OK);
+        return nullptr;
+    }
+    ShowWindow(window, SW_SHOW);
+    // The menu goes with the window.
+    SetMenu(window, LoadMenuA(document_.instance, MAKEINTRESOURCEA(IDR_MAIN_MENU)));
+    keys_ = LoadAcceleratorsA(document_.instance, MAKEINTRESOURCEA(IDR_MAIN_KEYS));
+    return window;
+}
+
+bool MainWindow::TranslateKeys(MSG& message) {
+    return keys_ != nullptr && window_ != nullptr &&
+           TranslateAcceleratorA(window_, keys_, &message) != 0;
+}
+
+int MainWindow::RunMessageLoop() {
+    MSG message = {};
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        if (TranslateKeys(message)) {
+            continue;
+        }
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    return static_cast<int>(message.wParam);
+}
+
+LRESULT MainWindow::OnCreate(UINT message, WPARAM wParam, LPARAM lParam) {
+    PrepareWorkspaceFolders(document_, window_);
+    BuildDefaultForm(document_, window_);
+    ApplyDefaultFieldFont(document_.form);
+    return DefWindowProcA(window_, message, wParam, lParam);
+}
+
+LRESULT MainWindow::OnDestroy(UINT message, WPARAM wParam, LPARAM lParam) {
+    // Before the system destroys the children: the form destroys its own, once.
+    document_.form.Release();
+    PostQuitMessage(0);
+    LRESULT result = DefWindowProcA(window_, message, wParam, lParam);
+    window_ = nullptr;
+    return result;
+}
+
+// False for what is not a menu command.
+bool MainWindow::RunCommand(WPARAM command) {
+    switch (command) {
+    case CMD_OPEN_TEMPLATE:
+        // Only a new form gets the default font; a cancelled dialog or a kept draft
+        // keeps the operator's.
+        if (OpenDefinitionsCommand(document_, window_)) {
+            ApplyDefaultFieldFont(document_.form);
+        }
+        return true;
+    case CMD_OPEN_RECEIVED:
+        OpenReceivedTextCommand(document_, window_);
+        return true;
+    case CMD_CLEAR_FORM:
+        ClearForm(document_.form);
+        return true;
+    case CMD_SAVE_FORM_IMAGE:
+        SaveFormImageCommand(document_.form, window_, document_.workspace.completed);
+        return true;
+    case CMD_SAVE_MESSAGE_TEXT:
+        SaveMessageTextCommand(document_, window_);
+        return true;
+    case CMD_PRINT_FORM:
+        PrintFormCommand(document_.form, window_);
+        return true;
+    case CMD_FONT:
+        FontCommand(document_, window_);
+        return true;
+    case CMD_HELP:
+        HelpCommand(document_, window_);
+        return true;
+    case CMD_SCROLL_PAGE_UP:
+        document_.form.Scroll(SB_VERT, SB_PAGEUP);
+        return true;
+    case CMD_SCROLL_PAGE_DOWN:
+        document_.form.Scroll(SB_VERT, SB_PAGEDOWN);
+        return true;
+    case CMD_ABOUT:
+        AboutCommand(window_);
+        return true;
+    }
+    return false;
+}
+
+// No exception may unwind through the system's frames: a command that runs
+// out of memory says so, and the program goes on.
+LRESULT MainWindow::OnCommand(UINT message, WPARAM wParam, LPARAM lParam) {
+    const WPARAM command = IsShortcut(wParam, lParam) ? LOWORD(wParam) : wParam;
+    const char* failure = nullptr;
+    try {
+        if (!RunCommand(command)) {
+            return DefWindowProcA(window_, message, wParam, lParam);
+        }
+    } catch (const std::bad_alloc&) {
+        failure = "there is not enough memory";
+    } catch (...) {
+        failure = "an internal error stopped it";
+    }
+    if (failure != nullptr) {
+        char text[256] = {};
+        wsprintfA(text, "The command could not be completed: %s.\n\n%s", failure, NotDone(command));
+        MessageBoxA(window_, text, PALLIMOR_TITLE, MB_OK | MB_ICONERROR);
+    }
+    return 0;
+}
+
+LRESULT MainWindow::OnClose(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!MayDiscardTyping(document_.form, window_, CLOSE_CAPTION, CLOSING)) {
+        return 0;
+    }
+    return DefWindowProcA(window_, message, wParam, lParam);
+}
+
+// The session ends only after the same question; No keeps it going.
+LRESULT MainWindow::OnQueryEndSession() {
+    return MayDiscardTyping(document_.form, window_, CLOSE_CAPTION, CLOSING) ? TRUE : FALSE;
+}
+
+LRESULT MainWindow::OnScroll(UINT message, WPARAM wParam) {
+    document_.form.Scroll(message == WM_VSCROLL ? SB_VERT : SB_HORZ, LOWORD(wParam));
+    return 0;
+}
+
+LRESULT MainWindow::OnWheel(UINT message, WPARAM wParam) {
+    const int delta = GET_WHEEL_DELTA_WPARAM(wParam);
+    if (message == WM_MOUSEHWHEEL) {
+        document_.form.Wheel(-delta, true); // its positive turn is to the right
+    } else {
+        document_.form.Wheel(delta, (GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT) != 0);
+    }
+    return 0;
+}
+
+LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
-        return OnCreate(window, message, wParam, lParam);
+        return OnCreate(message, wParam, lParam);
     case WM_DESTROY:
-        return OnDestroy(window, message, wParam, lParam);
+        return OnDestroy(message, wParam, lParam);
     case WM_COMMAND:
-        return OnCommand(window, message, wParam, lParam);
+        return OnCommand(message, wParam, lParam);
     case WM_SIZE:
-        appState.form.Layout();
+        document_.form.Layout();
         return 0;
     case WM_VSCROLL:
     case WM_HSCROLL:
@@ -263,19 +334,33 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_MOUSEHWHEEL:
         return OnWheel(message, wParam);
     case WM_SETFOCUS:
-        appState.form.FocusField();
+        document_.form.FocusField();
         return 0;
     case WM_CLOSE:
-        return OnClose(window, message, wParam, lParam);
+        return OnClose(message, wParam, lParam);
     case WM_QUERYENDSESSION:
-        return OnQueryEndSession(window);
+        return OnQueryEndSession();
     default:
-        return DefWindowProcA(window, message, wParam, lParam);
+        return DefWindowProcA(window_, message, wParam, lParam);
     }
 }
 
-void PrepareWorkspaceFolders(HWND owner) {
-    ClearWorkspaceFolders();
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* program =
+            static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(program));
+        program->window_ = window;
+    }
+    MainWindow* program = ProgramOf(window);
+    if (program == nullptr) {
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+    return program->Handle(message, wParam, lParam);
+}
+
+void PrepareWorkspaceFolders(Document& document, HWND owner) {
+    document.workspace = WorkspacePaths{};
     std::wstring foreign;
     if (!CurrentFolderFitsCodePage(foreign)) {
         WarnForeignFolder(owner, foreign);
@@ -298,16 +383,9 @@ void PrepareWorkspaceFolders(HWND owner) {
         MessageBoxA(owner, text.c_str(), PALLIMOR_TITLE, MB_OK | MB_ICONWARNING);
         return;
     }
-    StoreFolder(appState.workspace.BaseFolder, paths.base);
-    StoreFolder(appState.workspace.TemplatesFolder, paths.templates);
-    StoreFolder(appState.workspace.IncomingFolder, paths.incoming);
-    StoreFolder(appState.workspace.OutgoingFolder, paths.outgoing);
-    StoreFolder(appState.workspace.CompletedFolder, paths.completed);
-    int source = static_cast<int>(paths.completed.size()) + 1;
-    MultiByteToWideChar(CP_ACP, 0, appState.workspace.CompletedFolder, source,
-                        appState.workspace.CompletedFolderWide, MAX_PATH);
+    document.workspace = paths;
 
-    std::string notes = FoldersNotMade(paths.base);
+    std::string notes = FoldersNotMade(paths);
     std::vector<BlockedCommand> blocked = CommandsTooDeep(paths);
     if (!blocked.empty()) {
         notes += (notes.empty() ? "" : "\n\n") + CommandsBlockedText(paths.base, blocked);
@@ -317,98 +395,31 @@ void PrepareWorkspaceFolders(HWND owner) {
     }
 }
 
-void HelpFilePath(char* buffer, size_t size) {
-    CopyToBuffer(buffer, size, std::string(appState.workspace.BaseFolder) + HELP_FILE_NAME);
+std::string HelpFilePath(const Document& document) {
+    return document.workspace.base + HELP_FILE_NAME;
 }
 
-void HelpCommand(HWND window) {
-    char path[2 * MAX_PATH];
-    HelpFilePath(path, sizeof path);
-    HINSTANCE result = ShellExecuteA(window, "open", path, nullptr, nullptr, SW_SHOWNORMAL);
+void HelpCommand(const Document& document, HWND owner) {
+    const std::string path = HelpFilePath(document);
+    HINSTANCE result = ShellExecuteA(owner, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     if (reinterpret_cast<INT_PTR>(result) <= 32) {
-        std::string text = std::string("The help file could not be opened:\n\n") + path;
-        MessageBoxA(window, text.c_str(), "PLR Help", MB_OK | MB_ICONWARNING);
+        std::string text = "The help file could not be opened:\n\n" + path;
+        MessageBoxA(owner, text.c_str(), "PLR Help", MB_OK | MB_ICONWARNING);
     }
 }
 
-void AboutCommand(HWND window) {
-    MessageBoxA(window,
+void AboutCommand(HWND owner) {
+    MessageBoxA(owner,
                 PALLIMOR_TITLE "\n\nFills in, exchanges and prints fixed-layout message forms "
                                "for passing formal messages over a narrow text link.",
                 "About...", MB_OK | MB_ICONINFORMATION);
 }
 
-ATOM RegisterMainWindowClass(HINSTANCE instance) {
-    WNDCLASSEXA windowClass = {};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.style = CS_HREDRAW | CS_VREDRAW;
-    windowClass.lpfnWndProc = MainWindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconA(instance, "PROGRAM_ICON");
-    windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-    // 15 is COLOR_HIGHLIGHTTEXT + 1: the white shown around the form.
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(15));
-    windowClass.lpszClassName = MAIN_WINDOW_CLASS;
-    windowClass.hIconSm = LoadIconA(instance, "PROGRAM_ICON");
-    return RegisterClassExA(&windowClass);
-}
-
-HWND CreateMainWindow(HINSTANCE instance) {
-    return CreateWindowExA(0, MAIN_WINDOW_CLASS, PALLIMOR_TITLE, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                           CW_USEDEFAULT, MAIN_WINDOW_WIDTH, MAIN_WINDOW_HEIGHT, nullptr, nullptr,
-                           instance, nullptr);
-}
-
-void ShowMainWindowWithMenu(HWND window) {
-    ShowWindow(window, SW_SHOW);
-    appState.mainMenu = LoadMenuA(appState.instanceHandle, MAKEINTRESOURCEA(IDR_MAIN_MENU));
-    SetMenu(window, appState.mainMenu);
-    appState.mainKeys = LoadAcceleratorsA(appState.instanceHandle, MAKEINTRESOURCEA(IDR_MAIN_KEYS));
-}
-
-bool TranslateProgramKeys(MSG& message) {
-    return appState.mainKeys != nullptr && appState.mainWindow != nullptr &&
-           TranslateAcceleratorA(appState.mainWindow, appState.mainKeys, &message) != 0;
-}
-
-int RunMessageLoop() {
-    MSG message = {};
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-        if (TranslateProgramKeys(message)) {
-            continue;
-        }
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-    return static_cast<int>(message.wParam);
-}
-
-// Found by name: its page dates InitCommonControls from Vista, although every Windows has it,
-// and the programs import only what the documentation gives to their oldest Windows. The
-// library stays loaded: the classes it registers live in it.
-namespace {
-void InitialiseCommonControls() {
-    // Without it the window holds no common control, so nothing is lost.
-    using Initialise = void(WINAPI*)();
-    auto initialise = FindFunction<Initialise>(LoadLibraryA("comctl32.dll"), "InitCommonControls");
-    if (initialise != nullptr) {
-        initialise();
-    }
-}
-} // namespace
-
 int RunPallimor(HINSTANCE instance) {
-    InitialiseCommonControls();
-    appState.instanceHandle = instance;
-    if (RegisterMainWindowClass(instance) == 0) {
-        MessageBoxA(nullptr, "Window Registration Failed!", "Error!", MB_ICONEXCLAMATION | MB_OK);
+    // The program's one object: the window that the whole run lives in.
+    static MainWindow program(instance);
+    if (program.Open() == nullptr) {
         return 0;
     }
-    appState.mainWindow = CreateMainWindow(instance);
-    if (appState.mainWindow == nullptr) {
-        MessageBoxA(nullptr, "Window Creation Failed!", "Error!", MB_ICONEXCLAMATION | MB_OK);
-        return 0;
-    }
-    ShowMainWindowWithMenu(appState.mainWindow);
-    return RunMessageLoop();
+    return program.RunMessageLoop();
 }

@@ -5,12 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state_win32.h"
 #include "platform/file_dialog_win32.h"
 #include "platform/safe_file_win32.h"
 #include "platform/code_page_win32.h"
 #include "platform/text_win32.h"
-#include "app/font_commands_win32.h"
 #include "form/field_list.h"
 #include "platform/file_names.h"
 #include "app/form_commands_win32.h"
@@ -120,7 +118,7 @@ void ReportUnreadable(HWND mainWindow, const std::string& path) {
 }
 
 // What the operator should know about the texts just put on the form, or empty.
-std::string ReceivedTextProblems(const MessageText& received, bool formRead) {
+std::string ReceivedTextProblems(const Form& form, const MessageText& received, bool formRead) {
     std::string text;
     if (received.cut) {
         text += "The received message is longer than Pallimor reads (" +
@@ -139,7 +137,7 @@ std::string ReceivedTextProblems(const MessageText& received, bool formRead) {
         text += "The received message holds a Ctrl-Z or zero byte before its end, and "
                 "Pallimor reads no further, so the text after it is missing.\n\n";
     }
-    size_t fields = static_cast<size_t>(appState.form.fieldCount());
+    size_t fields = static_cast<size_t>(form.fieldCount());
     if (formRead && received.fieldTexts.size() != fields) {
         text +=
             "The message holds " + std::to_string(received.fieldTexts.size()) +
@@ -173,17 +171,17 @@ void ReportUtf16Unfit(HWND mainWindow, const std::string& path, bool formKept) {
 // A received name that cannot be a form file in the folder the definitions dialog
 // opens in (Templates, when it is there) is refused before any dialog sees it: the
 // dialog's own buffers hold no longer path. The text says why, or is empty.
-std::string RefusedTemplateName(const std::string& name) {
+std::string RefusedDefinitionsName(const Document& document, const std::string& name) {
     if (!IsTextOfSystemCodePage(name)) {
         return "The name of its form is no text of this system's code page (" +
                std::to_string(GetACP()) +
                "): it was written on a system with another language, so no form at this "
                "station can have that name.";
     }
-    const std::string folder = DialogStartFolder(appState.workspace.TemplatesFolder);
+    const std::string folder = DialogStartFolder(document.workspace.templates.c_str());
     NameCheck check = CheckFileNameIn(folder, name, SystemCodePage());
     // The dialog's 8-bit buffer holds bytes: a name of double-byte characters fills it sooner.
-    if (check.problem == NameProblem::None && check.pathBytes >= TEMPLATE_PATH_CAPACITY) {
+    if (check.problem == NameProblem::None && check.pathBytes >= DEFINITIONS_PATH_CAPACITY) {
         check.problem = NameProblem::TooLong;
     }
     switch (check.problem) {
@@ -208,7 +206,7 @@ std::string RefusedTemplateName(const std::string& name) {
                    " bytes long; in the folder \"Templates\" it would make a path of " +
                    std::to_string(check.pathBytes) +
                    " bytes, and Pallimor holds a path of at most " +
-                   std::to_string(TEMPLATE_PATH_CAPACITY - 1) +
+                   std::to_string(DEFINITIONS_PATH_CAPACITY - 1) +
                    ", so no form at this station can have that name.";
         }
         return "The name of its form is " +
@@ -226,67 +224,69 @@ std::string RefusedTemplateName(const std::string& name) {
 // Confirms the definitions file a received message names; the result is the
 // chosen path, or the name in Templates when the dialog was cancelled (never a name
 // looked up in whatever folder an earlier dialog left current).
-std::string ConfirmDefinitionsFile(HWND mainWindow, const std::string& name) {
-    char path[TEMPLATE_PATH_CAPACITY];
+std::string ConfirmDefinitionsFile(const Document& document, HWND mainWindow,
+                                   const std::string& name) {
+    char path[DEFINITIONS_PATH_CAPACITY];
     CopyToBuffer(path, sizeof path, name);
     // Owned by the main window, so no other command can run on a half-built receive.
     // A failed dialog may leave anything in the buffer; only a confirmed path replaces the name.
-    if (ShowDefinitionsDialog(mainWindow, path) == 1) {
+    if (ShowDefinitionsDialog(document, mainWindow, path) == 1) {
         return path;
     }
     ReportFileDialogFailure(mainWindow, OPEN_CAPTION);
-    if (name.empty() || appState.workspace.TemplatesFolder[0] == '\0') {
+    if (name.empty() || document.workspace.templates.empty()) {
         return name;
     }
-    return std::string(appState.workspace.TemplatesFolder) + "\\" + name;
+    return document.workspace.templates + "\\" + name;
 }
 
 } // namespace
 
-void SaveMessageTextCommand(HWND mainWindow) {
+void SaveMessageTextCommand(Document& document, HWND mainWindow) {
     // Checked before asking for a name, so a refused message costs the operator no typing.
-    std::vector<std::string> texts = appState.form.FieldTexts();
-    const std::string templateName = BareFileName(appState.currentTemplatePath, SystemCodePage());
+    std::vector<std::string> texts = document.form.FieldTexts();
+    const std::string templateName = BareFileName(document.definitionsPath, SystemCodePage());
     if (RefuseUntransmittable(mainWindow, templateName, texts)) {
         return;
     }
 
-    if (!FileDialogCanOpenIn(mainWindow, SAVE_CAPTION, appState.workspace.OutgoingFolder)) {
+    if (!FileDialogCanOpenIn(mainWindow, SAVE_CAPTION, document.workspace.outgoing.c_str())) {
         return;
     }
-    appState.dialogFileName[0] = '\0';
+    char path[DEFINITIONS_PATH_CAPACITY] = {};
     const FileDialogSettings dialog = {"Save file", PLR_FIRST_FILTER,
-                                       appState.workspace.OutgoingFolder,
+                                       document.workspace.outgoing.c_str(),
                                        OFN_PATHMUSTEXIST | OFN_HIDEREADONLY, ".plr"};
-    OPENFILENAMEA record = FileDialogRecord(mainWindow, appState.instanceHandle, dialog,
-                                            appState.dialogFileName, TEMPLATE_PATH_CAPACITY);
+    OPENFILENAMEA record =
+        FileDialogRecord(mainWindow, document.instance, dialog, path, DEFINITIONS_PATH_CAPACITY);
     if (GetSaveFileNameA(&record) != 1) {
         ReportFileDialogFailure(mainWindow, SAVE_CAPTION);
         return;
     }
     // Asked here rather than by the dialog, so a read-only file is refused before the question.
-    if (!MayReplace(mainWindow, WideFromAnsi(appState.dialogFileName), SAVE_CAPTION)) {
+    if (!MayReplace(mainWindow, WideFromAnsi(path), SAVE_CAPTION)) {
         return;
     }
-    CopyToBuffer(appState.currentTemplatePath, sizeof appState.currentTemplatePath, templateName);
+    document.definitionsPath = templateName;
     std::string reason;
-    if (!WriteMessageText(appState.dialogFileName, appState.currentTemplatePath, texts, &reason)) {
-        ReportWriteFailure(mainWindow, appState.dialogFileName, reason);
+    if (!WriteMessageText(path, templateName, texts, &reason)) {
+        ReportWriteFailure(mainWindow, path, reason);
         return;
     }
-    appState.form.MarkSaved();
+    document.form.MarkSaved();
 }
 
-void OpenReceivedTextCommand(HWND mainWindow) {
-    if (!FileDialogCanOpenIn(mainWindow, OPEN_CAPTION, appState.workspace.IncomingFolder)) {
+void OpenReceivedTextCommand(Document& document, HWND mainWindow) {
+    if (!FileDialogCanOpenIn(mainWindow, OPEN_CAPTION, document.workspace.incoming.c_str())) {
         return;
     }
-    char receivedPath[TEMPLATE_PATH_CAPACITY] = {};
-    const FileDialogSettings dialog = {
-        "TEXT file to put onto message form", TEXT_FIRST_FILTER, appState.workspace.IncomingFolder,
-        OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY, ".txt"};
-    OPENFILENAMEA record = FileDialogRecord(mainWindow, appState.instanceHandle, dialog,
-                                            receivedPath, TEMPLATE_PATH_CAPACITY);
+    char receivedPath[DEFINITIONS_PATH_CAPACITY] = {};
+    const FileDialogSettings dialog = {"TEXT file to put onto message form", TEXT_FIRST_FILTER,
+                                       document.workspace.incoming.c_str(),
+                                       OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY,
+                                       ".txt"};
+    OPENFILENAMEA record = FileDialogRecord(mainWindow, document.instance, dialog, receivedPath,
+                                            DEFINITIONS_PATH_CAPACITY);
     if (GetOpenFileNameA(&record) != 1) {
         ReportFileDialogFailure(mainWindow, OPEN_CAPTION);
         return;
@@ -305,7 +305,7 @@ void OpenReceivedTextCommand(HWND mainWindow) {
     }
     // A received name must not steer us to another folder, nor to a device.
     const std::string name = BareFileName(named.templateName, SystemCodePage());
-    std::string refused = RefusedTemplateName(name);
+    std::string refused = RefusedDefinitionsName(document, name);
     if (!refused.empty()) {
         std::string text = "The received file\n\n" + fullPath + "\n\ncannot be put onto a form. " +
                            refused +
@@ -314,30 +314,30 @@ void OpenReceivedTextCommand(HWND mainWindow) {
         MessageBoxA(mainWindow, text.c_str(), OPEN_CAPTION, MB_OK | MB_ICONWARNING);
         return;
     }
-    if (!FileDialogCanOpenIn(mainWindow, OPEN_CAPTION, appState.workspace.TemplatesFolder) ||
-        !MayDiscardTyping(mainWindow, OPEN_CAPTION)) {
+    if (!FileDialogCanOpenIn(mainWindow, OPEN_CAPTION, document.workspace.templates.c_str()) ||
+        !MayDiscardTyping(document.form, mainWindow, OPEN_CAPTION)) {
         return;
     }
-    ClearForm();
+    ClearForm(document.form);
     if (name.empty()) {
         std::string text = "The received file\n\n" + fullPath +
                            "\n\nnames no form. Choose the form it was written on in the next "
                            "dialog; if you cancel it, the texts are shown on no form.";
         MessageBoxA(mainWindow, text.c_str(), OPEN_CAPTION, MB_OK | MB_ICONWARNING);
     }
-    std::string definitions = ConfirmDefinitionsFile(mainWindow, name);
-    bool formRead = BuildFormFromPath(mainWindow, definitions.c_str());
+    std::string definitions = ConfirmDefinitionsFile(document, mainWindow, name);
+    bool formRead = BuildFormFromPath(document, mainWindow, definitions);
 
     // The texts come from the one read that the name came from: a file changed meanwhile
     // cannot put another message's texts under this name.
     const MessageText& received = named;
-    appState.form.SetFieldTexts(received.fieldTexts);
+    document.form.SetFieldTexts(received.fieldTexts);
     size_t folderEnd = LastPathSeparator(fullPath, SystemCodePage());
-    appState.form.SetStatusText(folderEnd == std::string::npos ? fullPath
+    document.form.SetStatusText(folderEnd == std::string::npos ? fullPath
                                                                : fullPath.substr(folderEnd + 1));
-    ApplyDefaultFieldFont();
-    std::string problems = ReceivedTextProblems(received, formRead);
-    std::string hidden = appState.form.ShowingLessText();
+    ApplyDefaultFieldFont(document.form);
+    std::string problems = ReceivedTextProblems(document.form, received, formRead);
+    std::string hidden = document.form.ShowingLessText();
     if (!hidden.empty()) {
         problems += hidden + " They are marked on the form; move the caret through such a field to "
                              "read all of its text.\n\n";

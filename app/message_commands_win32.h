@@ -1,7 +1,9 @@
-// Save and open message commands.
+// The save and open message commands.
 #pragma once
 
 #include <windows.h>
 
-void SaveMessageTextCommand(HWND mainWindow);
-void OpenReceivedTextCommand(HWND mainWindow);
+#include "app/document_win32.h"
+
+void SaveMessageTextCommand(Document& document, HWND owner);
+void OpenReceivedTextCommand(Document& document, HWND owner);

@@ -22,10 +22,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/app_state_win32.h"
 #include "app/main_window_win32.h"
 #include "bench_common.h"
-#include "app/font_commands_win32.h"
 #include "app/form_commands_win32.h"
 #include "app/message_commands_win32.h"
 #include "message/message_file_win32.h"
@@ -39,6 +37,7 @@
 #include "output/print_win32.h"
 #include "output/snapshot_win32.h"
 #include "platform/gdiplus_session_win32.h"
+#include "platform/text_win32.h"
 #include "test_support_win32.h"
 
 namespace {
@@ -146,7 +145,7 @@ HWND StartMainWindow() {
         Pump();
         Sleep(5);
     }
-    return appState.mainWindow;
+    return MainWindowHandle();
 }
 
 std::string Extra(const char* key, double value) {
@@ -164,11 +163,12 @@ void BenchBuild(int runs) {
     size_t afterFirst = 0;
     for (int i = 0; i <= runs; ++i) {
         double start = NowMs();
-        BuildFormFromPath(appState.mainWindow, A4_DEFINITIONS);
-        ApplyDefaultFieldFont();
+        BuildFormFromPath(TheDocument(), MainWindowHandle(), A4_DEFINITIONS);
+        ApplyDefaultFieldFont(TheDocument().form);
         double took = NowMs() - start;
         Pump();
-        if (appState.form.Picture().width != A4_WIDTH || appState.form.fieldCount() != A4_FIELDS) {
+        if (TheDocument().form.Picture().width != A4_WIDTH ||
+            TheDocument().form.fieldCount() != A4_FIELDS) {
             std::fprintf(stderr, "build: the A4 form was not built\n");
             std::exit(1);
         }
@@ -468,8 +468,8 @@ void BenchGif(int runs, int width, int height, bool floor) {
     if (width > 0) {
         SizeClientArea(window, width, height);
     }
-    for (int k = 1; k <= appState.form.fieldCount(); ++k) {
-        SetWindowTextA(appState.form.Field(k),
+    for (int k = 1; k <= TheDocument().form.fieldCount(); ++k) {
+        SetWindowTextA(TheDocument().form.Field(k),
                        ("Typed text in field " + std::to_string(k)).c_str());
     }
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
@@ -491,7 +491,7 @@ void BenchGif(int runs, int width, int height, bool floor) {
         } else {
             std::atomic<double> confirmed{-1};
             std::thread driver([&confirmed, name] { confirmed = AnswerSaveDialog(name); });
-            SaveFormImageCommand(window);
+            SaveFormImageCommand(TheDocument().form, window, TheDocument().workspace.completed);
             double end = NowMs();
             driver.join();
             took = end - confirmed;
@@ -531,11 +531,6 @@ template <typename Work> double Timed(Work work) {
     return NowMs() - start;
 }
 
-void ReleaseProgramObjects() {
-    StopProgram();
-    appState.instanceHandle = GetModuleHandleA(nullptr);
-}
-
 // The A4 form's field rectangles.
 std::vector<FieldRect> A4Fields() {
     return ParseDefinitions(ReadCappedText(A4_DEFINITIONS).text).fields;
@@ -554,17 +549,15 @@ FormImage TinyPicture() {
 // Where the time of start-up, a build, a message and a snapshot goes.
 void BenchParts(int runs, int width, int height) {
     MakeA4Picture();
-    appState.instanceHandle = GetModuleHandleA(nullptr);
-    InitCommonControls();
-    RegisterMainWindowClass(appState.instanceHandle);
-    TimePart("part-start-main-window", runs, [] {
-        double took = Timed([] {
-            appState.mainWindow = CreateMainWindow(appState.instanceHandle);
-            ShowMainWindowWithMenu(appState.mainWindow);
-        });
-        ReleaseProgramObjects();
+    const auto openAndClose = [] {
+        MainWindow program(GetModuleHandleA(nullptr));
+        double took = Timed([&program] { program.Open(); });
+        DestroyWindow(program.Handle());
+        Pump();
         return took;
-    });
+    };
+    openAndClose(); // the class is registered once per process, as in a run
+    TimePart("part-start-main-window", runs, openAndClose);
     TimePart("part-start-sample-picture", runs, [] {
         FormImage image;
         double took = Timed([&image] { image = LoadFormImage(L"general_message.png"); });
@@ -588,9 +581,10 @@ void BenchParts(int runs, int width, int height) {
         ReleaseFormImage(image);
         return took;
     });
-    BuildFormFromPath(window, A4_DEFINITIONS);
-    ApplyDefaultFieldFont();
-    TimePart("part-build-field-font", runs, [] { return Timed([] { ApplyDefaultFieldFont(); }); });
+    BuildFormFromPath(TheDocument(), window, A4_DEFINITIONS);
+    ApplyDefaultFieldFont(TheDocument().form);
+    TimePart("part-build-field-font", runs,
+             [] { return Timed([] { ApplyDefaultFieldFont(TheDocument().form); }); });
     const std::vector<FieldRect> fields = A4Fields();
     TimePart("part-build-100-fields", runs, [window, &fields] {
         Form form;
@@ -627,8 +621,8 @@ void BenchParts(int runs, int width, int height) {
 
     // The snapshot's parts on the sample form, as the snapshot benchmark takes it: with the A4
     // form still up they would time the whole A4 form drawn off screen.
-    BuildFormFromPath(window, "Default.defs");
-    ApplyDefaultFieldFont();
+    BuildFormFromPath(TheDocument(), window, "Default.defs");
+    ApplyDefaultFieldFont(TheDocument().form);
     if (width > 0) {
         SizeClientArea(window, width, height);
     }
@@ -636,10 +630,10 @@ void BenchParts(int runs, int width, int height) {
         wchar_t name[GIF_NAME_BUFFER] = {};
         char folder[MAX_PATH] = {};
         GetCurrentDirectoryA(MAX_PATH, folder);
-        std::string path = std::string(appState.workspace.CompletedFolder) + "\\dialog.gif";
+        std::string path = TheDocument().workspace.completed + "\\dialog.gif";
         std::atomic<double> confirmed{-1};
         std::thread driver([&confirmed, path] { confirmed = AnswerSaveDialog(path); });
-        AskGifName(appState.mainWindow, name);
+        AskGifName(MainWindowHandle(), TheDocument().workspace.completed, name);
         double end = NowMs();
         driver.join();
         SetCurrentDirectoryA(folder);
@@ -656,11 +650,11 @@ void BenchParts(int runs, int width, int height) {
     TimePart("part-gif-capture", runs, [window] {
         GdiplusBitmap picture;
         ClientCapture copy;
-        return Timed([&] { CaptureForGif(window, copy, picture); });
+        return Timed([&] { CaptureForGif(TheDocument().form, window, copy, picture); });
     });
     GdiplusBitmap picture;
     ClientCapture copy;
-    CaptureForGif(window, copy, picture);
+    CaptureForGif(TheDocument().form, window, copy, picture);
     UINT w = 0;
     UINT h = 0;
     gpx::GdipGetImageWidth(picture.get(), &w);
@@ -683,10 +677,10 @@ void BenchParts(int runs, int width, int height) {
 HWND StartWithA4Form() {
     MakeA4Picture();
     HWND window = StartMainWindow();
-    BuildFormFromPath(window, A4_DEFINITIONS);
-    ApplyDefaultFieldFont();
-    for (int k = 1; k <= appState.form.fieldCount(); ++k) {
-        SetWindowTextA(appState.form.Field(k),
+    BuildFormFromPath(TheDocument(), window, A4_DEFINITIONS);
+    ApplyDefaultFieldFont(TheDocument().form);
+    for (int k = 1; k <= TheDocument().form.fieldCount(); ++k) {
+        SetWindowTextA(TheDocument().form.Field(k),
                        ("Typed text in field " + std::to_string(k)).c_str());
     }
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
@@ -694,8 +688,8 @@ HWND StartWithA4Form() {
         Pump();
         Sleep(5);
     }
-    const SIZE size = appState.form.Size();
-    if (size.cx != A4_WIDTH || size.cy != A4_HEIGHT || appState.form.FitsWindow()) {
+    const SIZE size = TheDocument().form.Size();
+    if (size.cx != A4_WIDTH || size.cy != A4_HEIGHT || TheDocument().form.FitsWindow()) {
         std::fprintf(stderr, "the A4 form was not built larger than the window\n");
         std::exit(1);
     }
@@ -705,7 +699,7 @@ HWND StartWithA4Form() {
 // One wheel notch down or up, repainted before it returns; false when the view did not move.
 // `moved` is the part before the repaint: the message and the form moving under the window.
 bool WheelStep(HWND window, int delta, double& took, double& moved) {
-    const POINT before = appState.form.ScrollPosition();
+    const POINT before = TheDocument().form.ScrollPosition();
     RECT client = {};
     GetClientRect(window, &client);
     POINT middle = {client.right / 2, client.bottom / 2};
@@ -717,7 +711,7 @@ bool WheelStep(HWND window, int delta, double& took, double& moved) {
     // UpdateWindow, spelled out: the panel and the boxes are children.
     RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     took = NowMs() - start;
-    const POINT after = appState.form.ScrollPosition();
+    const POINT after = TheDocument().form.ScrollPosition();
     return after.y != before.y;
 }
 
@@ -727,9 +721,9 @@ void ScrollStepParts(HWND window, int runs) {
     std::vector<double> panel;
     std::vector<double> moved;
     std::vector<double> unchanged;
-    HWND imagePanel = appState.form.ImagePanel();
+    HWND imagePanel = TheDocument().form.ImagePanel();
     for (int i = 0; i < 40 * runs; ++i) {
-        const POINT at = appState.form.ScrollPosition();
+        const POINT at = TheDocument().form.ScrollPosition();
         const int y = i % 2 == 0 ? at.y + 60 : at.y - 60;
         double start = NowMs();
         SetWindowPos(imagePanel, HWND_BOTTOM, -at.x, -y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
@@ -852,7 +846,7 @@ void Check(bool ok, const char* what) {
 }
 
 std::wstring WholeFormGifPath() {
-    return std::wstring(appState.workspace.CompletedFolderWide) + L"\\bench-whole.gif";
+    return WideFromAnsi(TheDocument().workspace.completed) + L"\\bench-whole.gif";
 }
 
 // The whole-form snapshot with the product's own steps, each object living as long as
@@ -865,7 +859,7 @@ void SaveWholeFormGif(HWND window) {
     GdiplusBitmap picture;
     {
         ClientCapture copy;
-        Check(CaptureForGif(window, copy, picture) == gp::Ok, "CaptureForGif");
+        Check(CaptureForGif(TheDocument().form, window, copy, picture) == gp::Ok, "CaptureForGif");
         Check(copy.width == A4_WIDTH && copy.height == A4_HEIGHT, "a capture of the whole form");
     }
     GdiplusBitmap indexed;
@@ -883,7 +877,7 @@ void ReadWholeFormForPrint(HWND window) {
     std::unique_ptr<unsigned char[]> store;
     {
         ClientCapture copy;
-        CaptureForm(window, copy);
+        CaptureForm(TheDocument().form, window, copy);
         Check(copy.failure == CaptureFailure::None && copy.width == A4_WIDTH, "CaptureForm");
         BITMAP shape = {};
         GetObjectA(copy.bitmap.get(), sizeof shape, &shape);
@@ -925,7 +919,7 @@ void PrintWholeFormCancelled(HWND window, size_t& storeBytes) {
             Sleep(5);
         }
     });
-    PrintFormCommand(window);
+    PrintFormCommand(TheDocument().form, window);
     done = true;
     driver.join();
     storeBytes = held;
@@ -1014,7 +1008,7 @@ void BenchGifMemoryParts() {
         FindEncoderClsid(L"image/gif", &encoder);
     });
     auto copy = std::make_unique<ClientCapture>();
-    steps.Step("capture-hbitmap", [&] { CaptureForm(window, *copy); });
+    steps.Step("capture-hbitmap", [&] { CaptureForm(TheDocument().form, window, *copy); });
     GdiplusBitmap picture;
     steps.Step("gdiplus-bitmap-from-hbitmap", [&] {
         gp::GpBitmap* made = nullptr;

@@ -2,8 +2,6 @@
 
 #include <functional>
 
-#include "app/app_state_win32.h"
-
 namespace {
 
 // The caret blinks, so a copy would hold it or not by chance: it holds it never.
@@ -66,8 +64,7 @@ void CaptureClientArea(HWND window, ClientCapture& capture) {
     });
 }
 
-void CaptureForm(HWND window, ClientCapture& capture) {
-    const Form& form = appState.form;
+void CaptureForm(const Form& form, HWND window, ClientCapture& capture) {
     Form::PlainView plain(form);
     if (form.FitsWindow()) {
         CaptureClientArea(window, capture);
@@ -117,8 +114,8 @@ std::string CaptureFailureText(CaptureFailure failure) {
     return std::string();
 }
 
-bool MayLeaveHiddenText(HWND window, const char* caption, const char* question) {
-    const std::string hidden = appState.form.ShowingLessText();
+bool MayLeaveHiddenText(const Form& form, HWND window, const char* caption, const char* question) {
+    const std::string hidden = form.ShowingLessText();
     if (hidden.empty()) {
         return true;
     }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "form/form_win32.h"
 #include "platform/owned_win32.h"
 
 enum class CaptureFailure {
@@ -27,9 +28,9 @@ struct ClientCapture {
 // Paints what is pending first, so the copy shows what the operator sees.
 void CaptureClientArea(HWND window, ClientCapture& capture);
 
-// The whole form on `window`: the client area as shown when the form fits it, otherwise
+// The whole form on `window`, its host: the client area as shown when the form fits it, otherwise
 // the form at its own pixels with every field drawn on it. Never a focus tint or a mark.
-void CaptureForm(HWND window, ClientCapture& capture);
+void CaptureForm(const Form& form, HWND window, ClientCapture& capture);
 
 // The platform call that failed, as the platform names it; null when no call failed.
 const char* FailedCaptureCall(CaptureFailure failure);
@@ -39,4 +40,4 @@ std::string CaptureFailureText(CaptureFailure failure);
 
 // Before a copy is written: the picture holds only what the boxes show, so the operator is
 // told which fields hold more and asked `question` ("Save the form anyway?"). True to go on.
-bool MayLeaveHiddenText(HWND window, const char* caption, const char* question);
+bool MayLeaveHiddenText(const Form& form, HWND window, const char* caption, const char* question);

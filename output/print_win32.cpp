@@ -93,9 +93,9 @@ bool ReadPixels(HDC screen, HBITMAP bitmap, Capture& capture) {
 }
 
 // Before any dialog opens, so the dialog is never part of the picture.
-bool CopyClientArea(HWND window, Capture& capture) {
+bool CopyClientArea(const Form& form, HWND window, Capture& capture) {
     ClientCapture copy;
-    CaptureForm(window, copy);
+    CaptureForm(form, window, copy);
     if (copy.failure != CaptureFailure::None) {
         return Fail(capture, CaptureFailureText(copy.failure));
     }
@@ -152,12 +152,12 @@ size_t PrintPixelBytesHeld() {
     return pixelBytesHeld;
 }
 
-int PrintFormCommand(HWND window) {
-    if (!MayLeaveHiddenText(window, PRINT_CAPTION, "Print the form anyway?")) {
+int PrintFormCommand(const Form& form, HWND window) {
+    if (!MayLeaveHiddenText(form, window, PRINT_CAPTION, "Print the form anyway?")) {
         return 0;
     }
     Capture capture;
-    if (!CopyClientArea(window, capture)) {
+    if (!CopyClientArea(form, window, capture)) {
         ShowNotPrinted(window, capture.failure);
         return 0;
     }

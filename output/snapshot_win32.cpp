@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state_win32.h"
 #include "platform/file_dialog_win32.h"
 #include "platform/gdiplus_session_win32.h"
 #include "platform/safe_file_win32.h"
@@ -43,14 +42,15 @@ std::string StatusText(gp::Status status) {
 
 } // namespace
 
-bool AskGifName(HWND owner, wchar_t* name) {
+bool AskGifName(HWND owner, const std::string& folder, wchar_t* name) {
+    const std::wstring start = WideFromAnsi(folder);
     OPENFILENAMEW dialog = {};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = owner;
     dialog.lpstrFilter = L"GIF (*.gif)\0*.gif\0";
     dialog.lpstrFile = name;
     dialog.nMaxFile = GIF_NAME_CHARS;
-    dialog.lpstrInitialDir = appState.workspace.CompletedFolderWide;
+    dialog.lpstrInitialDir = start.c_str();
     dialog.lpstrDefExt = L"gif";
     // No overwrite prompt of the dialog's: it would ask about the name before ".gif" is added.
     dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY;
@@ -64,9 +64,10 @@ bool EndsWithGif(const std::wstring& name) {
 }
 
 // Copies the client area as it is on screen into a GDI+ bitmap. Reports its own failures.
-bool CopyClientArea(HWND window, const std::wstring& target, GdiplusBitmap& picture) {
+bool CopyClientArea(const Form& form, HWND window, const std::wstring& target,
+                    GdiplusBitmap& picture) {
     ClientCapture copy;
-    gp::Status status = CaptureForGif(window, copy, picture);
+    gp::Status status = CaptureForGif(form, window, copy, picture);
     if (copy.failure == CaptureFailure::NothingShown) {
         ShowNotSaved(window, target, "The window shows nothing to save.");
         return false;
@@ -90,8 +91,9 @@ bool CopyClientArea(HWND window, const std::wstring& target, GdiplusBitmap& pict
 
 } // namespace
 
-gp::Status CaptureForGif(HWND window, ClientCapture& copy, GdiplusBitmap& picture) {
-    CaptureForm(window, copy);
+gp::Status CaptureForGif(const Form& form, HWND window, ClientCapture& copy,
+                         GdiplusBitmap& picture) {
+    CaptureForm(form, window, copy);
     if (copy.failure != CaptureFailure::None) {
         return gp::GenericError;
     }
@@ -256,15 +258,15 @@ void WriteGif(HWND window, const std::wstring& target, GdiplusBitmap& picture,
 
 } // namespace
 
-void SaveFormImageCommand(HWND window) {
-    if (!MayLeaveHiddenText(window, SAVE_CAPTION, "Save the form anyway?")) {
+void SaveFormImageCommand(const Form& form, HWND window, const std::string& folder) {
+    if (!MayLeaveHiddenText(form, window, SAVE_CAPTION, "Save the form anyway?")) {
         return;
     }
-    if (!FileDialogCanOpenIn(window, SAVE_CAPTION, appState.workspace.CompletedFolder)) {
+    if (!FileDialogCanOpenIn(window, SAVE_CAPTION, folder.c_str())) {
         return;
     }
     wchar_t name[GIF_NAME_BUFFER] = {};
-    if (!AskGifName(appState.mainWindow, name)) {
+    if (!AskGifName(window, folder, name)) {
         ReportFileDialogFailure(window, SAVE_CAPTION);
         return;
     }
@@ -288,7 +290,7 @@ void SaveFormImageCommand(HWND window) {
         return;
     }
     GdiplusBitmap picture;
-    if (!CopyClientArea(window, target, picture)) {
+    if (!CopyClientArea(form, window, target, picture)) {
         return;
     }
     GdiplusBitmap indexed;

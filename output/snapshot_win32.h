@@ -1,4 +1,4 @@
-// The client area saved as a GIF picture.
+// The form saved as a GIF picture.
 #pragma once
 
 #include <windows.h>
@@ -14,7 +14,8 @@ constexpr DWORD GIF_NAME_CHARS = 260;
 // Room for ".gif" behind a name of full length.
 constexpr size_t GIF_NAME_BUFFER = GIF_NAME_CHARS + 4;
 
-void SaveFormImageCommand(HWND window);
+// The form on `window`, its host, saved where the operator chooses, starting in `folder`.
+void SaveFormImageCommand(const Form& form, HWND window, const std::string& folder);
 int FindEncoderClsid(const wchar_t* mimeType, CLSID* clsid);
 
 // The steps of a snapshot, each on its own so the benchmark times the program's own.
@@ -25,10 +26,11 @@ struct DisposeGdiplusBitmap {
     }
 };
 using GdiplusBitmap = Owned<Gdiplus::GpBitmap*, DisposeGdiplusBitmap>;
-// The save dialog; `name` holds GIF_NAME_BUFFER characters.
-bool AskGifName(HWND owner, wchar_t* name);
+// The save dialog, opening in `folder`; `name` holds GIF_NAME_BUFFER characters.
+bool AskGifName(HWND owner, const std::string& folder, wchar_t* name);
 // The client area into a GDI+ bitmap; `copy` tells a failed capture.
-Gdiplus::Status CaptureForGif(HWND window, ClientCapture& copy, GdiplusBitmap& picture);
+Gdiplus::Status CaptureForGif(const Form& form, HWND window, ClientCapture& copy,
+                              GdiplusBitmap& picture);
 // The capture as an 8-bit indexed bitmap with a palette of its own colours,
 // which every GDI+ GIF encoder writes as it is.
 Gdiplus::Status ReduceColours(Gdiplus::GpBitmap* source, GdiplusBitmap& indexed);

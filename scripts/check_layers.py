@@ -19,15 +19,13 @@ ALLOWED = {
     "resources": [],
     "form": ["platform", "resources"],
     "message": ["form", "platform"],
-    "output": ["platform"],
+    "output": ["form", "platform"],  # takes a form and a folder
     "workspace": ["platform"],  # the four folders and the start form, for every program
     "app": ["form", "message", "output", "platform", "resources", "workspace"],
     "starter": ["platform", "workspace"],  # the setup's starter: makes the workspace, starts a program
     # The Form Maker: reads and writes what form/ reads, its keys from resources/.
     "maker": ["form", "platform", "resources", "workspace"],
 }
-# The one program-wide state record: every room reads and writes its own fields of it.
-SHARED = {"app/app_state_win32.h"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
@@ -35,7 +33,7 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 RAW_HANDLE = re.compile(r'^(\s*)(?:static\s+|extern\s+)?(?:const\s+)?(HWND|HBITMAP|HFONT)\s+(\w+)'
                         r'\s*(?:\[[^\]]*\])?\s*(?:=[^;()]*)?;')
 # Handles the system releases itself.
-NOT_OURS = {"mainWindow"}  # the system destroys it when the operator closes it
+NOT_OURS = {"window_"}  # the main window: the system destroys it when the operator closes it
 # The only places that create or destroy windows, and which windows.
 WINDOW_CALL = re.compile(r'\b(CreateWindowEx[AW]?|CreateWindow[AW]?|DestroyWindow)\s*\(')
 WINDOW_MAKERS = {
@@ -84,8 +82,8 @@ def main():
                         continue
                     target = match.group(1)
                     counted += 1
-                    if "/" not in target or target in SHARED:
-                        continue  # beside this file, generated, or the shared record
+                    if "/" not in target:
+                        continue  # beside this file, or generated
                     other = target.split("/")[0]
                     if other != room and other not in ALLOWED[room]:
                         wrong.append("%s:%d includes %s (%s may include from %s)" % (

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state_win32.h"
 #include "app/main_window_win32.h"
 #include "platform/text_win32.h"
 #include "resources/resource_ids.h"
@@ -93,8 +92,8 @@ TEST_F(ShellTest, WindowClassWindowAndMenuAreAsDesigned) {
 
 TEST_F(ShellTest, UnknownCommandsAndNotificationsDoNothing) {
     StartProgram();
-    SetWindowTextA(appState.form.Field(1), "typed");
-    SetWindowTextA(appState.form.StatusBox(), "status");
+    SetWindowTextA(TheDocument().form.Field(1), "typed");
+    SetWindowTextA(TheDocument().form.StatusBox(), "status");
     const WPARAM ignored[] = {202,
                               208,
                               214,
@@ -105,9 +104,9 @@ TEST_F(ShellTest, UnknownCommandsAndNotificationsDoNothing) {
                               MAKEWPARAM(CMD_CLEAR_FORM, 1),
                               MAKEWPARAM(CMD_CLEAR_FORM, EN_CHANGE)};
     for (WPARAM command : ignored) {
-        SendMessageA(appState.mainWindow, WM_COMMAND, command, 0);
-        EXPECT_EQ(ControlText(appState.form.Field(1)), "typed") << command;
-        EXPECT_EQ(ControlText(appState.form.StatusBox()), "status") << command;
+        SendMessageA(MainWindowHandle(), WM_COMMAND, command, 0);
+        EXPECT_EQ(ControlText(TheDocument().form.Field(1)), "typed") << command;
+        EXPECT_EQ(ControlText(TheDocument().form.StatusBox()), "status") << command;
     }
     PumpMessages(100);
     EXPECT_EQ(FindOwnWindow("SELECT MESSAGE FORMS DEFINITION FILE"), nullptr);
@@ -141,9 +140,7 @@ TEST_F(ShellTest, HelpStaysAnchoredToTheStartFolderAfterADialogMovedAway) {
     RunCommand(CMD_OPEN_TEMPLATE);
     driver.Join();
     EXPECT_EQ(CurrentFolder(), workspace.File("Templates"));
-    char help[MAX_PATH * 2] = {};
-    HelpFilePath(help, sizeof help);
-    EXPECT_EQ(std::string(help), workspace.File("PLRhelp.htm"));
+    EXPECT_EQ(HelpFilePath(TheDocument()), workspace.File("PLRhelp.htm"));
 }
 
 TEST_F(ShellTest, OverlongCurrentFolderWarnsAndCreatesNoFolders) {
@@ -160,11 +157,11 @@ TEST_F(ShellTest, OverlongCurrentFolderWarnsAndCreatesNoFolders) {
     EXPECT_NE(told[1].find("\"Default.defs\" could not be opened in the folder\n\n" + deep),
               std::string::npos)
         << told[1];
-    EXPECT_STREQ(appState.workspace.BaseFolder, "");
-    EXPECT_STREQ(appState.workspace.CompletedFolder, "");
+    EXPECT_EQ(TheDocument().workspace.base, "");
+    EXPECT_EQ(TheDocument().workspace.completed, "");
     EXPECT_FALSE(FileExists(deep + "\\Templates"));
     EXPECT_FALSE(FileExists(deep + "\\Completed messages"));
-    EXPECT_NE(appState.form.StatusBox(), nullptr);
+    EXPECT_NE(TheDocument().form.StatusBox(), nullptr);
     SetCurrentDirectoryA(workspace.path.c_str());
 }
 
@@ -262,8 +259,8 @@ TEST_F(ShellTest, FolderOutsideTheCodePageIsToldAndMakesNoFolders) {
     ASSERT_GE(told.size(), 1u);
     EXPECT_NE(told[0].find("code page"), std::string::npos) << told[0];
     EXPECT_NE(told[0].find("have not been made"), std::string::npos) << told[0];
-    EXPECT_STREQ(appState.workspace.BaseFolder, "");
-    EXPECT_STREQ(appState.workspace.TemplatesFolder, "");
+    EXPECT_EQ(TheDocument().workspace.base, "");
+    EXPECT_EQ(TheDocument().workspace.templates, "");
     for (const wchar_t* name : {L"Templates", L"Incoming", L"Outgoing", L"Completed messages"}) {
         EXPECT_EQ(GetFileAttributesW((folder + L"\\" + name).c_str()), INVALID_FILE_ATTRIBUTES)
             << AnsiFromWide(name);
@@ -280,9 +277,9 @@ TEST_F(ShellTest, FolderOutsideTheCodePageIsToldAndMakesNoFolders) {
               FALSE);
     told = StartProgramAnswering();
     EXPECT_TRUE(told.empty()) << told.front();
-    EXPECT_EQ(std::string(appState.workspace.CompletedFolder), western + "\\Completed messages");
+    EXPECT_EQ(TheDocument().workspace.completed, western + "\\Completed messages");
     EXPECT_TRUE(FileExists(western + "\\Completed messages"));
-    EXPECT_EQ(appState.form.fieldCount(), 12);
+    EXPECT_EQ(TheDocument().form.fieldCount(), 12);
     StopProgram();
     SetCurrentDirectoryA(workspace.path.c_str());
 }
@@ -312,21 +309,23 @@ LRESULT CALLBACK CountDestroyed(int code, WPARAM wParam, LPARAM lParam) {
 
 TEST_F(ShellTest, ClosingTheWindowEndsTheLoopWithCodeZeroAndReleasesTheFormOnce) {
     StartProgram();
-    std::vector<HWND> windows = {appState.form.ImagePanel(), appState.form.StatusBox()};
-    for (int k = 1; k <= appState.form.fieldCount(); ++k) {
-        windows.push_back(appState.form.Field(k));
+    std::vector<HWND> windows = {TheDocument().form.ImagePanel(), TheDocument().form.StatusBox()};
+    for (int k = 1; k <= TheDocument().form.fieldCount(); ++k) {
+        windows.push_back(TheDocument().form.Field(k));
     }
     ASSERT_GT(windows.size(), 2u);
-    std::vector<HGDIOBJ> objects = {appState.form.Picture().bitmap.get(),
-                                    appState.form.StatusFont(), appState.form.FieldFont()};
+    std::vector<HGDIOBJ> objects = {TheDocument().form.Picture().bitmap.get(),
+                                    TheDocument().form.StatusFont(),
+                                    TheDocument().form.FieldFont()};
     destroyed.clear();
     HHOOK hook = SetWindowsHookExA(WH_CBT, CountDestroyed, nullptr, GetCurrentThreadId());
     ASSERT_NE(hook, nullptr);
 
-    PostMessageA(appState.mainWindow, WM_CLOSE, 0, 0);
-    EXPECT_EQ(RunMessageLoop(), 0);
+    const HWND mainWindow = MainWindowHandle();
+    PostMessageA(mainWindow, WM_CLOSE, 0, 0);
+    EXPECT_EQ(TheProgram().RunMessageLoop(), 0);
     UnhookWindowsHookEx(hook);
-    EXPECT_FALSE(IsWindow(appState.mainWindow));
+    EXPECT_FALSE(IsWindow(mainWindow));
     // The panel and the status box are destroyed once each; the boxes go with their panel.
     for (size_t i = 0; i < windows.size(); ++i) {
         EXPECT_FALSE(IsWindow(windows[i]));
@@ -336,13 +335,12 @@ TEST_F(ShellTest, ClosingTheWindowEndsTheLoopWithCodeZeroAndReleasesTheFormOnce)
         EXPECT_TRUE(IsDeletedGdiObject(object)) << object;
     }
     // The record's own end at exit then has nothing left to release.
-    EXPECT_EQ(appState.form.ImagePanel(), nullptr);
-    EXPECT_EQ(appState.form.StatusBox(), nullptr);
-    EXPECT_EQ(appState.form.fieldCount(), 0);
-    EXPECT_EQ(appState.form.Picture().bitmap.get(), nullptr);
-    EXPECT_EQ(appState.form.FieldFont(), nullptr);
-    EXPECT_EQ(appState.form.StatusFont(), nullptr);
-    appState.mainWindow = nullptr;
+    EXPECT_EQ(TheDocument().form.ImagePanel(), nullptr);
+    EXPECT_EQ(TheDocument().form.StatusBox(), nullptr);
+    EXPECT_EQ(TheDocument().form.fieldCount(), 0);
+    EXPECT_EQ(TheDocument().form.Picture().bitmap.get(), nullptr);
+    EXPECT_EQ(TheDocument().form.FieldFont(), nullptr);
+    EXPECT_EQ(TheDocument().form.StatusFont(), nullptr);
 }
 
 } // namespace

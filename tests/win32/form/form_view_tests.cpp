@@ -5,11 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state_win32.h"
 #include "app/main_window_win32.h"
 #include "platform/text_win32.h"
 #include "form/definitions.h"
-#include "app/font_commands_win32.h"
 #include "form/form_image_win32.h"
 #include "app/form_commands_win32.h"
 #include "form/text_reading.h"
@@ -45,23 +43,23 @@ TEST_F(FormViewTest, StartUpBuildsTheDefaultFormAndWorkspace) {
                     (attributes & FILE_ATTRIBUTE_DIRECTORY))
             << folder;
     }
-    EXPECT_EQ(std::string(appState.workspace.BaseFolder), workspace.path + "\\");
-    EXPECT_EQ(std::string(appState.workspace.TemplatesFolder), workspace.path + "\\Templates");
-    EXPECT_EQ(std::wstring(appState.workspace.CompletedFolderWide).size(),
-              std::string(appState.workspace.CompletedFolder).size());
-    EXPECT_STREQ(appState.currentTemplatePath, "Default.defs");
+    EXPECT_EQ(TheDocument().workspace.base, workspace.path + "\\");
+    EXPECT_EQ(TheDocument().workspace.templates, workspace.path + "\\Templates");
+    EXPECT_EQ(WideFromAnsi(TheDocument().workspace.completed).size(),
+              TheDocument().workspace.completed.size());
+    EXPECT_EQ(TheDocument().definitionsPath, "Default.defs");
 
-    ASSERT_NE(appState.form.Picture().bitmap.get(), nullptr);
-    SIZE panel = WindowSize(appState.form.ImagePanel());
-    EXPECT_EQ(panel.cx, appState.form.Picture().width);
-    EXPECT_EQ(panel.cy, appState.form.Picture().height);
+    ASSERT_NE(TheDocument().form.Picture().bitmap.get(), nullptr);
+    SIZE panel = WindowSize(TheDocument().form.ImagePanel());
+    EXPECT_EQ(panel.cx, TheDocument().form.Picture().width);
+    EXPECT_EQ(panel.cy, TheDocument().form.Picture().height);
 
-    ASSERT_EQ(appState.form.fieldCount(), static_cast<int>(expected.fields.size()));
+    ASSERT_EQ(TheDocument().form.fieldCount(), static_cast<int>(expected.fields.size()));
     const LONG fieldStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | ES_MULTILINE;
-    for (int k = 1; k <= appState.form.fieldCount(); ++k) {
-        HWND field = appState.form.Field(k);
+    for (int k = 1; k <= TheDocument().form.fieldCount(); ++k) {
+        HWND field = TheDocument().form.Field(k);
         const FieldRect& rect = expected.fields[static_cast<size_t>(k - 1)];
-        EXPECT_EQ(GetParent(field), appState.form.ImagePanel());
+        EXPECT_EQ(GetParent(field), TheDocument().form.ImagePanel());
         POINT at = PositionInParent(field);
         SIZE size = WindowSize(field);
         EXPECT_EQ(at.x, rect.x) << "field " << k;
@@ -75,32 +73,33 @@ TEST_F(FormViewTest, StartUpBuildsTheDefaultFormAndWorkspace) {
 
     // At the bottom right of the client area the menu leaves, so it can be seen.
     RECT client = {};
-    GetClientRect(appState.mainWindow, &client);
-    POINT status = PositionInParent(appState.form.StatusBox());
-    EXPECT_EQ(GetParent(appState.form.StatusBox()), appState.mainWindow);
+    GetClientRect(MainWindowHandle(), &client);
+    POINT status = PositionInParent(TheDocument().form.StatusBox());
+    EXPECT_EQ(GetParent(TheDocument().form.StatusBox()), MainWindowHandle());
     EXPECT_EQ(status.x, client.right - 430);
     EXPECT_EQ(status.y, client.bottom - 20);
-    EXPECT_EQ(WindowSize(appState.form.StatusBox()).cx, 400);
-    EXPECT_EQ(WindowSize(appState.form.StatusBox()).cy, 18);
-    EXPECT_EQ(GetWindowLongA(appState.form.StatusBox(), GWL_STYLE) & ES_RIGHT, ES_RIGHT);
+    EXPECT_EQ(WindowSize(TheDocument().form.StatusBox()).cx, 400);
+    EXPECT_EQ(WindowSize(TheDocument().form.StatusBox()).cy, 18);
+    EXPECT_EQ(GetWindowLongA(TheDocument().form.StatusBox(), GWL_STYLE) & ES_RIGHT, ES_RIGHT);
 
     // Every field and the status box carry the small font, each its own object.
-    ASSERT_NE(appState.form.FieldFont(), nullptr);
-    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(appState.form.Field(1), WM_GETFONT, 0, 0)),
-              appState.form.FieldFont());
-    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(appState.form.StatusBox(), WM_GETFONT, 0, 0)),
-              appState.form.StatusFont());
-    EXPECT_NE(appState.form.StatusFont(), appState.form.FieldFont());
+    ASSERT_NE(TheDocument().form.FieldFont(), nullptr);
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(TheDocument().form.Field(1), WM_GETFONT, 0, 0)),
+              TheDocument().form.FieldFont());
+    EXPECT_EQ(
+        reinterpret_cast<HFONT>(SendMessageA(TheDocument().form.StatusBox(), WM_GETFONT, 0, 0)),
+        TheDocument().form.StatusFont());
+    EXPECT_NE(TheDocument().form.StatusFont(), TheDocument().form.FieldFont());
     LOGFONTA font = {};
-    GetObjectA(appState.form.FieldFont(), sizeof font, &font);
+    GetObjectA(TheDocument().form.FieldFont(), sizeof font, &font);
     EXPECT_EQ(font.lfHeight, 12);
     EXPECT_EQ(font.lfWidth, 6);
     EXPECT_EQ(font.lfWeight, 2);
 
     char title[64] = {};
-    GetWindowTextA(appState.mainWindow, title, sizeof title);
+    GetWindowTextA(MainWindowHandle(), title, sizeof title);
     EXPECT_STREQ(title, PALLIMOR_TITLE);
-    EXPECT_NE(GetMenu(appState.mainWindow), nullptr);
+    EXPECT_NE(GetMenu(MainWindowHandle()), nullptr);
 }
 
 TEST_F(FormViewTest, MissingDefaultDefinitionsIsToldAndGivesAnEmptyFormWithStatusBox) {
@@ -111,11 +110,11 @@ TEST_F(FormViewTest, MissingDefaultDefinitionsIsToldAndGivesAnEmptyFormWithStatu
                            workspace.path + "\n"),
               std::string::npos)
         << told[0];
-    EXPECT_EQ(appState.form.fieldCount(), 0);
-    EXPECT_NE(appState.form.StatusBox(), nullptr);
-    EXPECT_TRUE(IsWindow(appState.form.StatusBox()));
-    EXPECT_EQ(appState.form.Picture().bitmap.get(), nullptr);
-    EXPECT_STREQ(appState.currentTemplatePath, "Default.defs");
+    EXPECT_EQ(TheDocument().form.fieldCount(), 0);
+    EXPECT_NE(TheDocument().form.StatusBox(), nullptr);
+    EXPECT_TRUE(IsWindow(TheDocument().form.StatusBox()));
+    EXPECT_EQ(TheDocument().form.Picture().bitmap.get(), nullptr);
+    EXPECT_EQ(TheDocument().definitionsPath, "Default.defs");
     StopProgram();
 
     // A folder of that name cannot be read either, and is told as such.
@@ -123,7 +122,7 @@ TEST_F(FormViewTest, MissingDefaultDefinitionsIsToldAndGivesAnEmptyFormWithStatu
     told = StartProgramAnswering();
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find("It is a folder, not a file"), std::string::npos) << told[0];
-    EXPECT_EQ(appState.form.fieldCount(), 0);
+    EXPECT_EQ(TheDocument().form.fieldCount(), 0);
 }
 
 TEST_F(FormViewTest, UnreadableDefinitionsAfterTheDialogIsTold) {
@@ -142,8 +141,8 @@ TEST_F(FormViewTest, UnreadableDefinitionsAfterTheDialogIsTold) {
                            workspace.File("Templates") + "\n"),
               std::string::npos)
         << told[0];
-    EXPECT_EQ(appState.form.fieldCount(), 0);
-    EXPECT_STREQ(appState.currentTemplatePath, path.c_str());
+    EXPECT_EQ(TheDocument().form.fieldCount(), 0);
+    EXPECT_EQ(TheDocument().definitionsPath, path);
 }
 
 TEST_F(FormViewTest, ExistingFoldersChangeNothing) {
@@ -151,7 +150,7 @@ TEST_F(FormViewTest, ExistingFoldersChangeNothing) {
     StopProgram();
     StartProgram();
     EXPECT_TRUE(FileExists(workspace.File("Outgoing")));
-    EXPECT_GT(appState.form.fieldCount(), 0);
+    EXPECT_GT(TheDocument().form.fieldCount(), 0);
 }
 
 TEST_F(FormViewTest, OpeningASmallerTemplateLeavesOnlyItsBoxes) {
@@ -161,25 +160,25 @@ TEST_F(FormViewTest, OpeningASmallerTemplateLeavesOnlyItsBoxes) {
     StartProgram();
 
     OpenTemplate(workspace.File("Templates\\ten.defs"));
-    EXPECT_EQ(appState.form.fieldCount(), 10);
-    EXPECT_EQ(ChildrenOf(appState.form.ImagePanel()).size(), 10u);
+    EXPECT_EQ(TheDocument().form.fieldCount(), 10);
+    EXPECT_EQ(ChildrenOf(TheDocument().form.ImagePanel()).size(), 10u);
 
     OpenTemplate(workspace.File("Templates\\three.defs"));
-    EXPECT_EQ(appState.form.fieldCount(), 3);
-    EXPECT_EQ(ChildrenOf(appState.form.ImagePanel()).size(), 3u);
-    EXPECT_EQ(std::string(appState.currentTemplatePath), workspace.File("Templates\\three.defs"));
+    EXPECT_EQ(TheDocument().form.fieldCount(), 3);
+    EXPECT_EQ(ChildrenOf(TheDocument().form.ImagePanel()).size(), 3u);
+    EXPECT_EQ(TheDocument().definitionsPath, workspace.File("Templates\\three.defs"));
     // The relative picture name was found beside the definitions file.
-    EXPECT_EQ(appState.form.Picture().width, 400);
-    EXPECT_EQ(appState.form.Picture().height, 300);
+    EXPECT_EQ(TheDocument().form.Picture().width, 400);
+    EXPECT_EQ(TheDocument().form.Picture().height, 300);
     // Only one panel and one status box remain on the main window.
-    EXPECT_EQ(ChildrenOf(appState.mainWindow).size(), 2u);
+    EXPECT_EQ(ChildrenOf(MainWindowHandle()).size(), 2u);
 }
 
 TEST_F(FormViewTest, CancelledTemplateDialogKeepsFormAndChosenFont) {
     StartProgram();
-    SetWindowTextA(appState.form.Field(1), "kept text");
-    HWND panel = appState.form.ImagePanel();
-    std::string path = appState.currentTemplatePath;
+    SetWindowTextA(TheDocument().form.Field(1), "kept text");
+    HWND panel = TheDocument().form.ImagePanel();
+    std::string path = TheDocument().definitionsPath;
 
     DialogDriver chooseFont([] {
         HWND dialog = WaitForOwnWindow("Font");
@@ -189,24 +188,24 @@ TEST_F(FormViewTest, CancelledTemplateDialogKeepsFormAndChosenFont) {
     });
     RunCommand(CMD_FONT);
     chooseFont.Join();
-    HFONT userFont = appState.form.FieldFont();
+    HFONT userFont = TheDocument().form.FieldFont();
 
     DialogDriver cancel([] { CancelDialog("SELECT MESSAGE FORMS DEFINITION FILE"); });
     RunCommand(CMD_OPEN_TEMPLATE);
     cancel.Join();
 
-    EXPECT_EQ(appState.form.ImagePanel(), panel);
-    EXPECT_EQ(appState.currentTemplatePath, path);
-    EXPECT_EQ(ControlText(appState.form.Field(1)), "kept text");
-    EXPECT_EQ(appState.form.FieldFont(), userFont);
-    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(appState.form.Field(1), WM_GETFONT, 0, 0)),
+    EXPECT_EQ(TheDocument().form.ImagePanel(), panel);
+    EXPECT_EQ(TheDocument().definitionsPath, path);
+    EXPECT_EQ(ControlText(TheDocument().form.Field(1)), "kept text");
+    EXPECT_EQ(TheDocument().form.FieldFont(), userFont);
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(TheDocument().form.Field(1), WM_GETFONT, 0, 0)),
               userFont);
 }
 
 TEST_F(FormViewTest, ConfirmedFontChangesFieldsButNotStatusBox) {
     StartProgram();
-    HFONT before = appState.form.FieldFont();
-    HFONT status = appState.form.StatusFont();
+    HFONT before = TheDocument().form.FieldFont();
+    HFONT status = TheDocument().form.StatusFont();
     DialogDriver driver([] {
         HWND dialog = WaitForOwnWindow("Font");
         ASSERT_NE(dialog, nullptr);
@@ -217,44 +216,46 @@ TEST_F(FormViewTest, ConfirmedFontChangesFieldsButNotStatusBox) {
     RunCommand(CMD_FONT);
     driver.Join();
 
-    EXPECT_NE(appState.form.FieldFont(), before);
+    EXPECT_NE(TheDocument().form.FieldFont(), before);
     EXPECT_TRUE(IsDeletedGdiObject(before));
-    for (int k = 1; k <= appState.form.fieldCount(); ++k) {
-        EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(appState.form.Field(k), WM_GETFONT, 0, 0)),
-                  appState.form.FieldFont());
+    for (int k = 1; k <= TheDocument().form.fieldCount(); ++k) {
+        EXPECT_EQ(
+            reinterpret_cast<HFONT>(SendMessageA(TheDocument().form.Field(k), WM_GETFONT, 0, 0)),
+            TheDocument().form.FieldFont());
     }
-    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(appState.form.StatusBox(), WM_GETFONT, 0, 0)),
-              status);
+    EXPECT_EQ(
+        reinterpret_cast<HFONT>(SendMessageA(TheDocument().form.StatusBox(), WM_GETFONT, 0, 0)),
+        status);
     EXPECT_FALSE(IsDeletedGdiObject(status));
     LOGFONTA chosen = {};
-    GetObjectA(appState.form.FieldFont(), sizeof chosen, &chosen);
-    EXPECT_EQ(chosen.lfHeight, appState.userFont.lfHeight);
+    GetObjectA(TheDocument().form.FieldFont(), sizeof chosen, &chosen);
+    EXPECT_EQ(chosen.lfHeight, TheDocument().userFont.lfHeight);
     EXPECT_NE(chosen.lfHeight, 12);
 }
 
 TEST_F(FormViewTest, CancelledFontDialogChangesNothing) {
     StartProgram();
-    HFONT before = appState.form.FieldFont();
+    HFONT before = TheDocument().form.FieldFont();
     DialogDriver driver([] { CancelDialog("Font"); });
     RunCommand(CMD_FONT);
     driver.Join();
-    EXPECT_EQ(appState.form.FieldFont(), before);
+    EXPECT_EQ(TheDocument().form.FieldFont(), before);
     EXPECT_FALSE(IsDeletedGdiObject(before));
 }
 
 TEST_F(FormViewTest, ClearFormEmptiesFieldsAndStatusBox) {
     StartProgram();
-    for (int k = 1; k <= appState.form.fieldCount(); ++k) {
-        SetWindowTextA(appState.form.Field(k), "text");
+    for (int k = 1; k <= TheDocument().form.fieldCount(); ++k) {
+        SetWindowTextA(TheDocument().form.Field(k), "text");
     }
-    SetWindowTextA(appState.form.StatusBox(), "msg.txt");
-    HWND panel = appState.form.ImagePanel();
+    SetWindowTextA(TheDocument().form.StatusBox(), "msg.txt");
+    HWND panel = TheDocument().form.ImagePanel();
     RunCommand(CMD_CLEAR_FORM);
-    for (int k = 1; k <= appState.form.fieldCount(); ++k) {
-        EXPECT_EQ(ControlText(appState.form.Field(k)), "") << "field " << k;
+    for (int k = 1; k <= TheDocument().form.fieldCount(); ++k) {
+        EXPECT_EQ(ControlText(TheDocument().form.Field(k)), "") << "field " << k;
     }
-    EXPECT_EQ(ControlText(appState.form.StatusBox()), "");
-    EXPECT_EQ(appState.form.ImagePanel(), panel);
+    EXPECT_EQ(ControlText(TheDocument().form.StatusBox()), "");
+    EXPECT_EQ(TheDocument().form.ImagePanel(), panel);
 }
 
 TEST_F(FormViewTest, DefinitionsLongerThanTheReadLimitAreBuiltWithOneWarning) {
@@ -270,8 +271,8 @@ TEST_F(FormViewTest, DefinitionsLongerThanTheReadLimitAreBuiltWithOneWarning) {
     RunCommand(CMD_OPEN_TEMPLATE);
     driver.Join();
     EXPECT_NE(warning.find(path), std::string::npos) << warning;
-    EXPECT_EQ(appState.form.fieldCount(), 4);
-    EXPECT_EQ(appState.form.Picture().width, 300);
+    EXPECT_EQ(TheDocument().form.fieldCount(), 4);
+    EXPECT_EQ(TheDocument().form.Picture().width, 300);
 }
 
 TEST_F(FormViewTest, UnusablePicturesGiveAnEmptyImageAndSaySo) {
@@ -314,17 +315,17 @@ TEST_F(FormViewTest, UnusablePicturesGiveAnEmptyImageAndSaySo) {
                 AnswerFileDialog("SELECT MESSAGE FORMS DEFINITION FILE", definitions);
             },
             {PALLIMOR_TITLE});
-        EXPECT_EQ(appState.form.Picture().bitmap.get(), nullptr) << c.file;
-        EXPECT_EQ(appState.form.Picture().width, 0) << c.file;
-        EXPECT_EQ(appState.form.fieldCount(), 2) << c.file;
+        EXPECT_EQ(TheDocument().form.Picture().bitmap.get(), nullptr) << c.file;
+        EXPECT_EQ(TheDocument().form.Picture().width, 0) << c.file;
+        EXPECT_EQ(TheDocument().form.fieldCount(), 2) << c.file;
         // The fields stay where they can be seen and filled in, over a plain panel.
-        EXPECT_NE(appState.form.StandIn(), nullptr) << c.file;
+        EXPECT_NE(TheDocument().form.StandIn(), nullptr) << c.file;
         if (previousBlank != nullptr) {
             EXPECT_TRUE(IsDeletedGdiObject(previousBlank)) << c.file << ": the last one was kept";
         }
-        previousBlank = appState.form.StandIn();
-        EXPECT_EQ(WindowSize(appState.form.ImagePanel()).cx, 210) << c.file;
-        EXPECT_EQ(WindowSize(appState.form.ImagePanel()).cy, 10 + 22 + 18) << c.file;
+        previousBlank = TheDocument().form.StandIn();
+        EXPECT_EQ(WindowSize(TheDocument().form.ImagePanel()).cx, 210) << c.file;
+        EXPECT_EQ(WindowSize(TheDocument().form.ImagePanel()).cy, 10 + 22 + 18) << c.file;
         ASSERT_EQ(told.size(), 1u) << c.file;
         EXPECT_NE(told[0].find(c.told), std::string::npos) << told[0];
         EXPECT_NE(told[0].find("\"" + c.picture + "\""), std::string::npos) << told[0];
@@ -355,12 +356,12 @@ TEST_F(FormViewTest, MetafilePictureGetsItsPhysicalSize) {
 
     StartProgram();
     OpenTemplate(workspace.File("Templates\\shape.defs"));
-    ASSERT_NE(appState.form.Picture().bitmap.get(), nullptr);
+    ASSERT_NE(TheDocument().form.Picture().bitmap.get(), nullptr);
     HDC screen = GetDC(nullptr);
     int dpiX = GetDeviceCaps(screen, LOGPIXELSX);
     ReleaseDC(nullptr, screen);
-    EXPECT_EQ(appState.form.Picture().width, MulDiv(12700, dpiX, 2540));
-    EXPECT_EQ(appState.form.Picture().height, MulDiv(6350, dpiX, 2540));
+    EXPECT_EQ(TheDocument().form.Picture().width, MulDiv(12700, dpiX, 2540));
+    EXPECT_EQ(TheDocument().form.Picture().height, MulDiv(6350, dpiX, 2540));
 }
 
 // Every window and platform object a built form consists of.
@@ -371,12 +372,12 @@ struct BuiltForm {
 
 BuiltForm CurrentForm() {
     BuiltForm form;
-    form.windows = {appState.form.ImagePanel(), appState.form.StatusBox()};
-    for (int k = 1; k <= appState.form.fieldCount(); ++k) {
-        form.windows.push_back(appState.form.Field(k));
+    form.windows = {TheDocument().form.ImagePanel(), TheDocument().form.StatusBox()};
+    for (int k = 1; k <= TheDocument().form.fieldCount(); ++k) {
+        form.windows.push_back(TheDocument().form.Field(k));
     }
-    form.objects = {appState.form.Picture().bitmap.get(), appState.form.StandIn(),
-                    appState.form.StatusFont(), appState.form.FieldFont()};
+    form.objects = {TheDocument().form.Picture().bitmap.get(), TheDocument().form.StandIn(),
+                    TheDocument().form.StatusFont(), TheDocument().form.FieldFont()};
     return form;
 }
 
@@ -404,8 +405,8 @@ TEST_F(FormViewTest, TenFormsInARowLeaveOnlyTheLastOne) {
 
         DoAnswering(
             [&] {
-                BuildFormFromPath(appState.mainWindow, (name + ".defs").c_str());
-                ApplyDefaultFieldFont();
+                BuildFormFromPath(TheDocument(), MainWindowHandle(), (name + ".defs").c_str());
+                ApplyDefaultFieldFont(TheDocument().form);
             },
             nullptr, {PALLIMOR_TITLE});
         PumpMessages(1);
@@ -417,41 +418,42 @@ TEST_F(FormViewTest, TenFormsInARowLeaveOnlyTheLastOne) {
             EXPECT_TRUE(object == nullptr || GetObjectType(object) == 0)
                 << "form " << n << ": object " << object << " kept";
         }
-        ASSERT_EQ(appState.form.fieldCount(), c.fields) << "form " << n;
-        EXPECT_EQ(appState.form.Picture().width, c.width) << "form " << n;
-        EXPECT_EQ(Sorted(ChildrenOf(appState.mainWindow)),
-                  Sorted({appState.form.ImagePanel(), appState.form.StatusBox()}))
+        ASSERT_EQ(TheDocument().form.fieldCount(), c.fields) << "form " << n;
+        EXPECT_EQ(TheDocument().form.Picture().width, c.width) << "form " << n;
+        EXPECT_EQ(Sorted(ChildrenOf(MainWindowHandle())),
+                  Sorted({TheDocument().form.ImagePanel(), TheDocument().form.StatusBox()}))
             << "form " << n;
         std::vector<HWND> fields;
         for (int k = 1; k <= c.fields; ++k) {
-            fields.push_back(appState.form.Field(k));
+            fields.push_back(TheDocument().form.Field(k));
             // Field k stands where line k of the definitions puts it.
-            EXPECT_EQ(PositionInParent(appState.form.Field(k)).y, 10 + 22 * (k - 1))
+            EXPECT_EQ(PositionInParent(TheDocument().form.Field(k)).y, 10 + 22 * (k - 1))
                 << "form " << n;
         }
-        EXPECT_EQ(Sorted(ChildrenOf(appState.form.ImagePanel())), Sorted(fields)) << "form " << n;
+        EXPECT_EQ(Sorted(ChildrenOf(TheDocument().form.ImagePanel())), Sorted(fields))
+            << "form " << n;
         ++n;
     }
 }
 
 TEST_F(FormViewTest, RebuildsReleaseEveryReplacedObject) {
     StartProgram();
-    HBITMAP firstBitmap = appState.form.Picture().bitmap.get();
-    HFONT firstStatus = appState.form.StatusFont();
-    HFONT firstField = appState.form.FieldFont();
-    HWND firstPanel = appState.form.ImagePanel();
+    HBITMAP firstBitmap = TheDocument().form.Picture().bitmap.get();
+    HFONT firstStatus = TheDocument().form.StatusFont();
+    HFONT firstField = TheDocument().form.FieldFont();
+    HWND firstPanel = TheDocument().form.ImagePanel();
     std::string defaults = workspace.File("Default.defs");
     for (int i = 0; i < 500; ++i) {
-        HBITMAP bitmap = appState.form.Picture().bitmap.get();
-        HFONT status = appState.form.StatusFont();
-        HFONT field = appState.form.FieldFont();
-        BuildFormFromPath(appState.mainWindow, defaults.c_str());
-        SendMessageA(appState.mainWindow, WM_COMMAND, CMD_CLEAR_FORM, 0);
-        ApplyDefaultFieldFont();
+        HBITMAP bitmap = TheDocument().form.Picture().bitmap.get();
+        HFONT status = TheDocument().form.StatusFont();
+        HFONT field = TheDocument().form.FieldFont();
+        BuildFormFromPath(TheDocument(), MainWindowHandle(), defaults.c_str());
+        SendMessageA(MainWindowHandle(), WM_COMMAND, CMD_CLEAR_FORM, 0);
+        ApplyDefaultFieldFont(TheDocument().form);
         ASSERT_TRUE(IsDeletedGdiObject(bitmap)) << "build " << i;
         ASSERT_TRUE(IsDeletedGdiObject(status)) << "build " << i;
         ASSERT_TRUE(IsDeletedGdiObject(field)) << "build " << i;
-        ASSERT_NE(appState.form.Picture().bitmap.get(), nullptr) << "build " << i;
+        ASSERT_NE(TheDocument().form.Picture().bitmap.get(), nullptr) << "build " << i;
         if (i % 50 == 0) {
             PumpMessages(1);
         }
@@ -460,8 +462,8 @@ TEST_F(FormViewTest, RebuildsReleaseEveryReplacedObject) {
     EXPECT_TRUE(IsDeletedGdiObject(firstStatus));
     EXPECT_TRUE(IsDeletedGdiObject(firstField));
     EXPECT_FALSE(IsWindow(firstPanel));
-    EXPECT_EQ(ChildrenOf(appState.mainWindow).size(), 2u);
-    EXPECT_NE(appState.form.FieldFont(), nullptr);
+    EXPECT_EQ(ChildrenOf(MainWindowHandle()).size(), 2u);
+    EXPECT_NE(TheDocument().form.FieldFont(), nullptr);
 }
 
 } // namespace

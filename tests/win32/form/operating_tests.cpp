@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state_win32.h"
 #include "app/main_window_win32.h"
 #include "resources/resource_ids.h"
 #include "program_test.h"
@@ -49,26 +48,26 @@ void Press(std::vector<WORD> keys) {
 
 bool InClientArea(POINT p) {
     RECT client = {};
-    GetClientRect(appState.mainWindow, &client);
+    GetClientRect(MainWindowHandle(), &client);
     return p.x >= 0 && p.y >= 0 && p.x < client.right && p.y < client.bottom;
 }
 
 POINT TopLeftInClient(HWND field) {
     POINT corner = {0, 0};
-    MapWindowPoints(field, appState.mainWindow, &corner, 1);
+    MapWindowPoints(field, MainWindowHandle(), &corner, 1);
     return corner;
 }
 
 POINT CaretInClient() {
     POINT caret = {};
     GetCaretPos(&caret);
-    MapWindowPoints(GetFocus(), appState.mainWindow, &caret, 1);
+    MapWindowPoints(GetFocus(), MainWindowHandle(), &caret, 1);
     return caret;
 }
 
 int FocusedField() {
-    for (int k = 1; k <= appState.form.fieldCount(); ++k) {
-        if (GetFocus() == appState.form.Field(k)) {
+    for (int k = 1; k <= TheDocument().form.fieldCount(); ++k) {
+        if (GetFocus() == TheDocument().form.Field(k)) {
             return k;
         }
     }
@@ -76,14 +75,14 @@ int FocusedField() {
 }
 
 bool HasStyle(DWORD style) {
-    return (GetWindowLongA(appState.mainWindow, GWL_STYLE) & style) != 0;
+    return (GetWindowLongA(MainWindowHandle(), GWL_STYLE) & style) != 0;
 }
 
 class OperatingTest : public ProgramTest {
   protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        SetForegroundWindow(appState.mainWindow);
+        SetForegroundWindow(MainWindowHandle());
         PumpMessages(50);
         ASSERT_TRUE(WriteFileBytes(workspace.File("Templates\\big.bmp"),
                                    BmpBytes(BIG_WIDTH, BIG_HEIGHT, 0xE0)));
@@ -96,13 +95,13 @@ class OperatingTest : public ProgramTest {
 TEST_F(OperatingTest, StartUpAndEveryBuildGiveTheFirstFieldTheFocus) {
     EXPECT_EQ(FocusedField(), 1);
     OpenForm(big);
-    ASSERT_EQ(appState.form.fieldCount(), 6);
+    ASSERT_EQ(TheDocument().form.fieldCount(), 6);
     EXPECT_EQ(FocusedField(), 1);
 }
 
 TEST_F(OperatingTest, TabStepsThroughTheFieldsAndScrollsEachIntoView) {
     OpenForm(big);
-    ASSERT_EQ(appState.form.fieldCount(), 6);
+    ASSERT_EQ(TheDocument().form.fieldCount(), 6);
     struct Step {
         std::vector<WORD> keys;
         int focused;
@@ -116,18 +115,18 @@ TEST_F(OperatingTest, TabStepsThroughTheFieldsAndScrollsEachIntoView) {
     for (size_t i = 0; i < std::size(steps); ++i) {
         Press(steps[i].keys);
         ASSERT_EQ(FocusedField(), steps[i].focused) << "step " << i;
-        HWND field = appState.form.Field(steps[i].focused);
+        HWND field = TheDocument().form.Field(steps[i].focused);
         EXPECT_TRUE(InClientArea(TopLeftInClient(field))) << "step " << i;
         EXPECT_TRUE(InClientArea(CaretInClient())) << "step " << i;
     }
     // The tall field took its Enter as a line break; no other field holds a thing.
-    EXPECT_EQ(ControlText(appState.form.Field(5)), "\r\n");
+    EXPECT_EQ(ControlText(TheDocument().form.Field(5)), "\r\n");
     for (int k : {1, 2, 3, 4, 6}) {
-        EXPECT_EQ(ControlText(appState.form.Field(k)), "") << "field " << k;
+        EXPECT_EQ(ControlText(TheDocument().form.Field(k)), "") << "field " << k;
     }
     Press({VK_CONTROL, VK_TAB});
     EXPECT_EQ(FocusedField(), 5);
-    EXPECT_EQ(ControlText(appState.form.Field(5)), "\r\n\t");
+    EXPECT_EQ(ControlText(TheDocument().form.Field(5)), "\r\n\t");
 }
 
 TEST_F(OperatingTest, ScrollBarsShowOnlyWhereTheFormDoesNotFit) {
@@ -139,20 +138,20 @@ TEST_F(OperatingTest, ScrollBarsShowOnlyWhereTheFormDoesNotFit) {
 
     // Keys scroll the form whatever holds the focus, and the status box stays in view.
     Press({VK_CONTROL, VK_NEXT});
-    EXPECT_GT(appState.form.ScrollPosition().y, 0);
+    EXPECT_GT(TheDocument().form.ScrollPosition().y, 0);
     RECT client = {};
-    GetClientRect(appState.mainWindow, &client);
-    EXPECT_TRUE(InClientArea(TopLeftInClient(appState.form.StatusBox())));
+    GetClientRect(MainWindowHandle(), &client);
+    EXPECT_TRUE(InClientArea(TopLeftInClient(TheDocument().form.StatusBox())));
     Press({VK_CONTROL, VK_PRIOR});
-    EXPECT_EQ(appState.form.ScrollPosition().y, 0);
+    EXPECT_EQ(TheDocument().form.ScrollPosition().y, 0);
 
     // Scrolled down, then a form that fits: the bars go, and it stands at its top-left.
     Press({VK_CONTROL, VK_NEXT});
     OpenForm(workspace.File("Templates\\Short_note.defs"));
     EXPECT_FALSE(HasStyle(WS_VSCROLL));
     EXPECT_FALSE(HasStyle(WS_HSCROLL));
-    EXPECT_EQ(appState.form.ScrollPosition().x, 0);
-    EXPECT_EQ(appState.form.ScrollPosition().y, 0);
+    EXPECT_EQ(TheDocument().form.ScrollPosition().x, 0);
+    EXPECT_EQ(TheDocument().form.ScrollPosition().y, 0);
 }
 
 TEST_F(OperatingTest, ShortcutKeysRunTheirCommands) {
@@ -166,10 +165,10 @@ TEST_F(OperatingTest, ShortcutKeysRunTheirCommands) {
 }
 
 TEST_F(OperatingTest, ClosingOverTypedTextAsksAndNoKeepsEverything) {
-    HWND window = appState.mainWindow;
+    HWND window = MainWindowHandle();
     Press({'A'});
-    ASSERT_EQ(ControlText(appState.form.Field(1)), "a");
-    HFONT font = appState.form.FieldFont();
+    ASSERT_EQ(ControlText(TheDocument().form.Field(1)), "a");
+    HFONT font = TheDocument().form.FieldFont();
 
     std::string asked;
     {
@@ -178,8 +177,8 @@ TEST_F(OperatingTest, ClosingOverTypedTextAsksAndNoKeepsEverything) {
     }
     EXPECT_NE(asked.find("typed"), std::string::npos) << asked;
     ASSERT_TRUE(IsWindow(window));
-    EXPECT_EQ(ControlText(appState.form.Field(1)), "a");
-    EXPECT_EQ(appState.form.FieldFont(), font);
+    EXPECT_EQ(ControlText(TheDocument().form.Field(1)), "a");
+    EXPECT_EQ(TheDocument().form.FieldFont(), font);
 
     {
         DialogDriver driver([&asked] { asked = AnswerQuestion(IDNO); });
@@ -188,11 +187,10 @@ TEST_F(OperatingTest, ClosingOverTypedTextAsksAndNoKeepsEverything) {
     EXPECT_TRUE(IsWindow(window));
 
     // Saved or not, nothing typed since: it closes without a word.
-    appState.form.MarkSaved();
+    TheDocument().form.MarkSaved();
     SendMessageA(window, WM_CLOSE, 0, 0);
     PumpMessages(50);
     EXPECT_FALSE(IsWindow(window));
-    appState.mainWindow = nullptr;
 }
 
 } // namespace

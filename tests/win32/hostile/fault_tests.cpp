@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/app_state_win32.h"
+#include "app/main_window_win32.h"
 #include "hostile_support.h"
 #include <commdlg.h>
 #include "output/print_win32.h"
@@ -156,9 +156,9 @@ bool FillDisk(const std::string& path) {
 }
 
 void ExpectFormStillWorks() {
-    EXPECT_TRUE(IsWindow(appState.form.ImagePanel()));
-    SetWindowTextA(appState.form.Field(1), "after the fault");
-    EXPECT_EQ(ControlText(appState.form.Field(1)), "after the fault");
+    EXPECT_TRUE(IsWindow(TheDocument().form.ImagePanel()));
+    SetWindowTextA(TheDocument().form.Field(1), "after the fault");
+    EXPECT_EQ(ControlText(TheDocument().form.Field(1)), "after the fault");
 }
 
 bool Contains(const std::string& text, const std::string& part) {
@@ -166,8 +166,8 @@ bool Contains(const std::string& text, const std::string& part) {
 }
 
 void FillFields(const std::string& text) {
-    for (int k = 1; k <= appState.form.fieldCount(); ++k) {
-        SetWindowTextA(appState.form.Field(k), text.c_str());
+    for (int k = 1; k <= TheDocument().form.fieldCount(); ++k) {
+        SetWindowTextA(TheDocument().form.Field(k), text.c_str());
     }
 }
 
@@ -335,7 +335,7 @@ TEST_F(FaultTest, NoDefaultPrinterIsSaidAndNothingIsPrinted) {
                 WaitUntilGone(dialog, 5000);
             }
         });
-        result = PrintFormCommand(appState.mainWindow);
+        result = PrintFormCommand(TheDocument().form, MainWindowHandle());
     }
     EXPECT_EQ(result, 0);
     if (printersInstalled) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state_win32.h"
+#include "app/main_window_win32.h"
 #include "form/definitions.h"
 #include "form/definitions_check.h"
 #include "platform/code_page_win32.h"
@@ -30,15 +30,15 @@ std::vector<std::string> OpenTemplate(const std::string& path) {
 
 // The form still works: it paints, and a field takes and gives back text.
 void ExpectFormStillWorks(const std::string& label) {
-    EXPECT_TRUE(RedrawWindow(appState.mainWindow, nullptr, nullptr,
+    EXPECT_TRUE(RedrawWindow(MainWindowHandle(), nullptr, nullptr,
                              RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW))
         << label;
     PumpMessages(10);
-    EXPECT_TRUE(IsWindow(appState.form.ImagePanel())) << label;
-    EXPECT_TRUE(IsWindow(appState.form.StatusBox())) << label;
-    if (appState.form.fieldCount() > 0) {
-        SetWindowTextA(appState.form.Field(1), "still here");
-        EXPECT_EQ(ControlText(appState.form.Field(1)), "still here") << label;
+    EXPECT_TRUE(IsWindow(TheDocument().form.ImagePanel())) << label;
+    EXPECT_TRUE(IsWindow(TheDocument().form.StatusBox())) << label;
+    if (TheDocument().form.fieldCount() > 0) {
+        SetWindowTextA(TheDocument().form.Field(1), "still here");
+        EXPECT_EQ(ControlText(TheDocument().form.Field(1)), "still here") << label;
     }
 }
 
@@ -83,25 +83,26 @@ TEST_F(HostileFormTest, BrokenDefinitionsBuildWhatTheyHoldAndHarmNothing) {
         const bool pictured = expected.imageName == "general_message.png";
         PictureExtent extent;
         extent.known = pictured;
-        extent.width = appState.form.Picture().width;
-        extent.height = appState.form.Picture().height;
+        extent.width = TheDocument().form.Picture().width;
+        extent.height = TheDocument().form.Picture().height;
         const bool mistaken =
             FindDefinitionsMistakes(ReadCappedText(path).text, expected, extent).Any();
         size_t problems =
             (expected.fieldsCut ? 1u : 0u) + (pictured ? 0u : 1u) + (mistaken ? 1u : 0u);
         EXPECT_EQ(warnings.size(), problems) << c.label;
         EXPECT_LT(took, 30000u) << c.label;
-        EXPECT_EQ(appState.form.fieldCount(), static_cast<int>(expected.fields.size())) << c.label;
-        EXPECT_LE(appState.form.fieldCount(), MAX_FIELDS) << c.label;
-        EXPECT_EQ(ChildrenOf(appState.form.ImagePanel()).size(),
-                  static_cast<size_t>(appState.form.fieldCount()))
+        EXPECT_EQ(TheDocument().form.fieldCount(), static_cast<int>(expected.fields.size()))
+            << c.label;
+        EXPECT_LE(TheDocument().form.fieldCount(), MAX_FIELDS) << c.label;
+        EXPECT_EQ(ChildrenOf(TheDocument().form.ImagePanel()).size(),
+                  static_cast<size_t>(TheDocument().form.fieldCount()))
             << c.label;
         EXPECT_EQ(ReadFileBytes(path), c.bytes) << c.label << ": the file was changed";
         ExpectFormStillWorks(c.label);
     }
     EXPECT_EQ(OpenTemplate(workspace.File("Templates\\Short_note.defs")).size(), 0u);
-    EXPECT_EQ(appState.form.fieldCount(), 3);
-    EXPECT_NE(appState.form.Picture().bitmap.get(), nullptr);
+    EXPECT_EQ(TheDocument().form.fieldCount(), 3);
+    EXPECT_NE(TheDocument().form.Picture().bitmap.get(), nullptr);
 }
 
 TEST_F(HostileFormTest, GroupsBeyondTheFieldLimitAreDroppedWithAWarning) {
@@ -111,11 +112,11 @@ TEST_F(HostileFormTest, GroupsBeyondTheFieldLimitAreDroppedWithAWarning) {
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find(path), std::string::npos) << warnings[0];
     EXPECT_NE(warnings[0].find("999"), std::string::npos) << warnings[0];
-    ASSERT_EQ(appState.form.fieldCount(), MAX_FIELDS);
+    ASSERT_EQ(TheDocument().form.fieldCount(), MAX_FIELDS);
     // Field 999 is group 999; group 1000 never became a window.
     RECT rect = {};
-    GetWindowRect(appState.form.Field(MAX_FIELDS), &rect);
-    MapWindowPoints(nullptr, appState.form.ImagePanel(), reinterpret_cast<POINT*>(&rect), 2);
+    GetWindowRect(TheDocument().form.Field(MAX_FIELDS), &rect);
+    MapWindowPoints(nullptr, TheDocument().form.ImagePanel(), reinterpret_cast<POINT*>(&rect), 2);
     EXPECT_EQ(rect.left, 999 % 700);
     EXPECT_EQ(rect.top, 999 % 500);
 }
@@ -135,8 +136,8 @@ TEST_F(HostileFormTest, TenMegabyteDefinitionsAreCutWithAWarningInBoundedMemory)
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find(path), std::string::npos) << warnings[0];
     EXPECT_NE(warnings[0].find(std::to_string(TEXT_READ_LIMIT)), std::string::npos) << warnings[0];
-    EXPECT_EQ(appState.form.fieldCount(), MAX_FIELDS);
-    EXPECT_NE(appState.form.Picture().bitmap.get(), nullptr);
+    EXPECT_EQ(TheDocument().form.fieldCount(), MAX_FIELDS);
+    EXPECT_NE(TheDocument().form.Picture().bitmap.get(), nullptr);
     // The reader holds the first megabyte, not the whole file.
     size_t after = WorkingSetBytes();
     EXPECT_LT(after, before + 64u * 1024 * 1024) << before << " -> " << after;
@@ -190,16 +191,16 @@ TEST_F(HostileFormTest, UndecodablePicturesGiveAnEmptyFormAndTheProgramGoesOn) {
 
         size_t after = WorkingSetBytes();
         EXPECT_LT(took, 30000u) << c.label;
-        if (c.name != partlyDecodable || appState.form.Picture().bitmap.get() == nullptr) {
-            EXPECT_EQ(appState.form.Picture().bitmap.get(), nullptr) << c.label;
-            EXPECT_EQ(appState.form.Picture().width, 0) << c.label;
+        if (c.name != partlyDecodable || TheDocument().form.Picture().bitmap.get() == nullptr) {
+            EXPECT_EQ(TheDocument().form.Picture().bitmap.get(), nullptr) << c.label;
+            EXPECT_EQ(TheDocument().form.Picture().width, 0) << c.label;
             ASSERT_EQ(warnings.size(), 1u) << c.label;
             EXPECT_NE(warnings[0].find(c.told), std::string::npos)
                 << c.label << ": " << warnings[0];
             EXPECT_NE(warnings[0].find(std::string("\"") + c.name + "\""), std::string::npos)
                 << warnings[0];
         }
-        EXPECT_EQ(appState.form.fieldCount(), 2) << c.label;
+        EXPECT_EQ(TheDocument().form.fieldCount(), 2) << c.label;
         // Refused by their size before anything large is allocated.
         EXPECT_LT(after, before + 64u * 1024 * 1024)
             << c.label << ": " << before << " -> " << after;
@@ -212,12 +213,12 @@ TEST_F(HostileFormTest, UndecodablePicturesGiveAnEmptyFormAndTheProgramGoesOn) {
     WriteFileBytes(workspace.File("Templates\\small.emf"), EnhancedMetafile(300));
     WriteFileBytes(workspace.File("Templates\\picture.defs"), "small.emf,1,1,50,18,0,0,0,0");
     OpenTemplate(workspace.File("Templates\\picture.defs"));
-    ASSERT_NE(appState.form.Picture().bitmap.get(), nullptr);
-    EXPECT_NEAR(appState.form.Picture().width, 300, 2);
+    ASSERT_NE(TheDocument().form.Picture().bitmap.get(), nullptr);
+    EXPECT_NEAR(TheDocument().form.Picture().width, 300, 2);
 
     OpenTemplate(workspace.File("Templates\\Default.defs"));
-    EXPECT_NE(appState.form.Picture().bitmap.get(), nullptr);
-    EXPECT_EQ(appState.form.fieldCount(), 12);
+    EXPECT_NE(TheDocument().form.Picture().bitmap.get(), nullptr);
+    EXPECT_EQ(TheDocument().form.fieldCount(), 12);
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state_win32.h"
+#include "app/main_window_win32.h"
 #include "form/text_reading.h"
 #include "hostile_support.h"
 #include "platform/file_names.h"
@@ -184,7 +184,7 @@ TEST_F(HostileMessageTest, HostileReceivedFilesGiveAClearOutcome) {
     for (const Case& c : cases) {
         const std::string path = workspace.File("Incoming\\hostile.txt");
         ASSERT_TRUE(WriteFileBytes(path, c.bytes));
-        SetWindowTextA(appState.form.StatusBox(), "earlier.txt");
+        SetWindowTextA(TheDocument().form.StatusBox(), "earlier.txt");
 
         DWORD start = GetTickCount();
         Received seen = Receive(path, c.answer);
@@ -200,7 +200,7 @@ TEST_F(HostileMessageTest, HostileReceivedFilesGiveAClearOutcome) {
             EXPECT_EQ(seen.nameBox, c.nameBox) << c.label;
         }
         if (c.fields >= 0) {
-            EXPECT_EQ(appState.form.fieldCount(), c.fields) << c.label;
+            EXPECT_EQ(TheDocument().form.fieldCount(), c.fields) << c.label;
         }
         std::vector<std::string> shown = ShownTexts();
         shown.resize(c.shown.size());
@@ -213,7 +213,7 @@ TEST_F(HostileMessageTest, HostileReceivedFilesGiveAClearOutcome) {
             EXPECT_NE(seen.messages[0].find(path), std::string::npos) << seen.messages[0];
         }
         if (seen.definitionsShown) {
-            EXPECT_EQ(ControlText(appState.form.StatusBox()), "hostile.txt") << c.label;
+            EXPECT_EQ(ControlText(TheDocument().form.StatusBox()), "hostile.txt") << c.label;
         }
         EXPECT_EQ(ReadFileBytes(path), c.bytes) << c.label << ": the received file was changed";
         // The workspace's own forms are untouched whatever the file named.
@@ -254,9 +254,9 @@ TEST_F(HostileMessageTest, ImpossibleTemplateNamesAreRefusedBeforeAnyDialog) {
         for (Answer answer : {Answer::Open, Answer::Cancel}) {
             const std::string path = workspace.File("Incoming\\hostile.txt");
             ASSERT_TRUE(WriteFileBytes(path, c.name + "`a`b`"));
-            SetWindowTextA(appState.form.Field(1), "kept");
-            SetWindowTextA(appState.form.StatusBox(), "earlier.txt");
-            HWND panel = appState.form.ImagePanel();
+            SetWindowTextA(TheDocument().form.Field(1), "kept");
+            SetWindowTextA(TheDocument().form.StatusBox(), "earlier.txt");
+            HWND panel = TheDocument().form.ImagePanel();
 
             DWORD start = GetTickCount();
             Received seen = Receive(path, answer);
@@ -270,10 +270,10 @@ TEST_F(HostileMessageTest, ImpossibleTemplateNamesAreRefusedBeforeAnyDialog) {
             EXPECT_NE(seen.messages[0].find("left as it was"), std::string::npos)
                 << seen.messages[0];
             // The form is the one that was there, with its text.
-            EXPECT_EQ(appState.form.ImagePanel(), panel) << c.name;
-            EXPECT_EQ(appState.form.fieldCount(), 12) << c.name;
-            EXPECT_EQ(ControlText(appState.form.Field(1)), "kept") << c.name;
-            EXPECT_EQ(ControlText(appState.form.StatusBox()), "earlier.txt") << c.name;
+            EXPECT_EQ(TheDocument().form.ImagePanel(), panel) << c.name;
+            EXPECT_EQ(TheDocument().form.fieldCount(), 12) << c.name;
+            EXPECT_EQ(ControlText(TheDocument().form.Field(1)), "kept") << c.name;
+            EXPECT_EQ(ControlText(TheDocument().form.StatusBox()), "earlier.txt") << c.name;
         }
     }
 }
@@ -293,9 +293,9 @@ TEST_F(HostileMessageTest, TheLongestTemplateNameThatFitsOpensItsForm) {
         EXPECT_TRUE(opened.definitionsShown) << length;
         EXPECT_FALSE(opened.definitionsRefused) << length;
         EXPECT_TRUE(opened.messages.empty()) << opened.messages.front();
-        EXPECT_EQ(appState.form.fieldCount(), 3) << length;
+        EXPECT_EQ(TheDocument().form.fieldCount(), 3) << length;
         EXPECT_EQ(ShownTexts(), (std::vector<std::string>{"x", "y", "z"})) << length;
-        EXPECT_STREQ(appState.currentTemplatePath, workspace.File("Templates\\" + name).c_str());
+        EXPECT_EQ(TheDocument().definitionsPath, workspace.File("Templates\\" + name));
 
         // Cancelled, the bare name is looked for in Templates, whatever folder the dialog
         // left current; a form missing there is told with that folder.
@@ -308,7 +308,7 @@ TEST_F(HostileMessageTest, TheLongestTemplateNameThatFitsOpensItsForm) {
                                              workspace.File("Templates") + "\n"),
                   std::string::npos)
             << cancelled.messages[0];
-        EXPECT_EQ(appState.form.fieldCount(), 0) << length;
+        EXPECT_EQ(TheDocument().form.fieldCount(), 0) << length;
     }
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state_win32.h"
+#include "app/main_window_win32.h"
 #include "app/form_commands_win32.h"
 #include "form/text_reading.h"
 #include "message/message_text.h"
@@ -45,7 +45,7 @@ class MessageCommandsTest : public ProgramTest {
 
 TEST_F(MessageCommandsTest, SaveRightAfterStartUpWritesDefaultDefs) {
     StartProgram();
-    ASSERT_EQ(appState.form.fieldCount(), 12);
+    ASSERT_EQ(TheDocument().form.fieldCount(), 12);
     std::vector<std::string> texts(12);
     texts[0] = "AB";
     texts[2] = "X\r\nY";
@@ -56,13 +56,13 @@ TEST_F(MessageCommandsTest, SaveRightAfterStartUpWritesDefaultDefs) {
     EXPECT_EQ(seen.dialog.lookIn, "Outgoing");
     EXPECT_EQ(seen.dialog.filter, "PLR Files (*.PLR)");
     EXPECT_EQ(seen.dialog.nameBox, "");
-    EXPECT_EQ(seen.dialog.owner, appState.mainWindow);
+    EXPECT_EQ(seen.dialog.owner, MainWindowHandle());
     EXPECT_FALSE(seen.askedToReplace);
 
     std::string bytes = ReadFileBytes(workspace.File("Outgoing\\m1.plr"));
     EXPECT_EQ(bytes, EncodeMessageFile("Default.defs", texts));
     EXPECT_EQ(bytes.substr(0, 24), "Default.defs`AB` `X\r\r\nY`");
-    EXPECT_STREQ(appState.currentTemplatePath, "Default.defs");
+    EXPECT_EQ(TheDocument().definitionsPath, "Default.defs");
     EXPECT_EQ(FilesIn(workspace.File("Outgoing")), std::vector<std::string>{"m1.plr"});
     EXPECT_EQ(ShownTexts(), texts);
 }
@@ -70,11 +70,11 @@ TEST_F(MessageCommandsTest, SaveRightAfterStartUpWritesDefaultDefs) {
 TEST_F(MessageCommandsTest, SavingTwiceWritesTheSameBareTemplateName) {
     StartProgram();
     OpenTemplate(workspace.File("Templates\\Short_note.defs"));
-    ASSERT_EQ(appState.form.fieldCount(), 3);
+    ASSERT_EQ(TheDocument().form.fieldCount(), 3);
     Fill({"first", "", "note"});
     SaveAs("note");
     EXPECT_EQ(ReadFileBytes(workspace.File("Outgoing\\note.plr")), "Short_note.defs`first` `note`");
-    EXPECT_STREQ(appState.currentTemplatePath, "Short_note.defs");
+    EXPECT_EQ(TheDocument().definitionsPath, "Short_note.defs");
 
     Fill({"second"});
     SaveSeen again = SaveAs("note", true);
@@ -99,9 +99,9 @@ TEST_F(MessageCommandsTest, LongFieldIsSavedAndReceivedWhole) {
     Fill({"overwritten"});
     ReceiveSeen seen = Receive(workspace.File("Outgoing\\long.plr"), Answer::Open);
     ASSERT_TRUE(seen.definitions.found);
-    EXPECT_EQ(ControlText(appState.form.Field(1)), longText);
-    EXPECT_EQ(ControlText(appState.form.Field(2)), "short");
-    EXPECT_EQ(ControlText(appState.form.Field(3)), " ");
+    EXPECT_EQ(ControlText(TheDocument().form.Field(1)), longText);
+    EXPECT_EQ(ControlText(TheDocument().form.Field(2)), "short");
+    EXPECT_EQ(ControlText(TheDocument().form.Field(3)), " ");
 }
 
 TEST_F(MessageCommandsTest, TextsThatCannotTravelRefuseTheSave) {
@@ -195,7 +195,7 @@ TEST_F(MessageCommandsTest, MessageTravelsBetweenTwoStations) {
     TestWorkspace receiver;
     SetCurrentDirectoryA(workspace.path.c_str());
     StartProgram();
-    ASSERT_EQ(appState.form.fieldCount(), static_cast<int>(texts.size()));
+    ASSERT_EQ(TheDocument().form.fieldCount(), static_cast<int>(texts.size()));
     Fill(texts);
     SaveAs("to_b");
     StopProgram();
@@ -207,22 +207,22 @@ TEST_F(MessageCommandsTest, MessageTravelsBetweenTwoStations) {
     ReceiveSeen seen = Receive(receiver.File("Incoming\\from_a.plr"), Answer::Open);
     EXPECT_EQ(seen.received.lookIn, "Incoming");
     EXPECT_EQ(seen.received.filter, "Message Files (*.plr;*.txt)");
-    EXPECT_EQ(seen.received.owner, appState.mainWindow);
+    EXPECT_EQ(seen.received.owner, MainWindowHandle());
     EXPECT_EQ(seen.definitions.lookIn, "Templates");
     EXPECT_EQ(seen.definitions.filter, "Definitions Files (*.DEFS)");
     EXPECT_EQ(seen.definitions.nameBox, "Default.defs");
-    EXPECT_EQ(seen.definitions.owner, appState.mainWindow);
+    EXPECT_EQ(seen.definitions.owner, MainWindowHandle());
     EXPECT_FALSE(seen.definitions.mainWindowEnabled);
 
-    EXPECT_EQ(std::string(appState.currentTemplatePath), receiver.File("Templates\\Default.defs"));
-    ASSERT_EQ(appState.form.fieldCount(), static_cast<int>(texts.size()));
+    EXPECT_EQ(TheDocument().definitionsPath, receiver.File("Templates\\Default.defs"));
+    ASSERT_EQ(TheDocument().form.fieldCount(), static_cast<int>(texts.size()));
     for (size_t k = 0; k < texts.size(); ++k) {
         std::string expected = texts[k].empty() ? " " : texts[k];
-        EXPECT_EQ(ControlText(appState.form.Field(k + 1)), expected) << "field " << k + 1;
+        EXPECT_EQ(ControlText(TheDocument().form.Field(k + 1)), expected) << "field " << k + 1;
     }
-    EXPECT_EQ(ControlText(appState.form.StatusBox()), "from_a.plr");
+    EXPECT_EQ(ControlText(TheDocument().form.StatusBox()), "from_a.plr");
     LOGFONTA font = {};
-    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(appState.form.Field(1), WM_GETFONT, 0, 0)),
+    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(TheDocument().form.Field(1), WM_GETFONT, 0, 0)),
                sizeof font, &font);
     EXPECT_EQ(font.lfHeight, 12);
     EXPECT_EQ(font.lfWeight, 2);
@@ -235,11 +235,11 @@ TEST_F(MessageCommandsTest, ReceivedTemplateNameIsReducedToItsBareName) {
     ReceiveSeen seen = Receive(workspace.File("Incoming\\steer.txt"), Answer::Cancel);
     EXPECT_EQ(seen.definitions.nameBox, "x.defs");
     // Cancelled: the bare name is looked up in Templates, and is not there.
-    EXPECT_EQ(std::string(appState.currentTemplatePath), workspace.File("Templates\\x.defs"));
+    EXPECT_EQ(TheDocument().definitionsPath, workspace.File("Templates\\x.defs"));
     ASSERT_EQ(seen.messages.size(), 1u);
     EXPECT_TRUE(Contains(seen.message, "\\x.defs\" could not be opened")) << seen.message;
-    EXPECT_EQ(appState.form.fieldCount(), 0);
-    EXPECT_EQ(ControlText(appState.form.StatusBox()), "steer.txt");
+    EXPECT_EQ(TheDocument().form.fieldCount(), 0);
+    EXPECT_EQ(ControlText(TheDocument().form.StatusBox()), "steer.txt");
 }
 
 // What a dialog left current must not change what a later command opens: here a GIF saved
@@ -252,7 +252,7 @@ TEST_F(MessageCommandsTest, FormsAreFoundWhereverTheLastDialogLeftTheCurrentFold
     StartProgram();
     {
         DialogDriver driver([&elsewhere] {
-            HWND dialog = WaitForWindowOwnedBy(appState.mainWindow);
+            HWND dialog = WaitForWindowOwnedBy(MainWindowHandle());
             if (dialog != nullptr) {
                 TypeFileNameAndConfirm(dialog, elsewhere.File("shot.gif"));
             }
@@ -266,11 +266,10 @@ TEST_F(MessageCommandsTest, FormsAreFoundWhereverTheLastDialogLeftTheCurrentFold
         WriteFileBytes(workspace.File("Incoming\\note.txt"), "Short_note.defs`one`two`three`"));
     ReceiveSeen seen = Receive(workspace.File("Incoming\\note.txt"), Answer::Cancel);
     EXPECT_TRUE(seen.messages.empty()) << seen.message;
-    EXPECT_EQ(std::string(appState.currentTemplatePath),
-              workspace.File("Templates\\Short_note.defs"));
-    EXPECT_EQ(appState.form.fieldCount(), 3);
-    EXPECT_GT(appState.form.Picture().width, 0);
-    EXPECT_EQ(ControlText(appState.form.Field(3)), "three");
+    EXPECT_EQ(TheDocument().definitionsPath, workspace.File("Templates\\Short_note.defs"));
+    EXPECT_EQ(TheDocument().form.fieldCount(), 3);
+    EXPECT_GT(TheDocument().form.Picture().width, 0);
+    EXPECT_EQ(ControlText(TheDocument().form.Field(3)), "three");
 
     // A form in a folder of its own finds its picture there, not in the current folder.
     ASSERT_TRUE(CopyFileA(workspace.File("Templates\\Short_note.defs").c_str(),
@@ -278,14 +277,15 @@ TEST_F(MessageCommandsTest, FormsAreFoundWhereverTheLastDialogLeftTheCurrentFold
     ASSERT_TRUE(CopyFileA(workspace.File("Templates\\short_note.png").c_str(),
                           elsewhere.File("short_note.png").c_str(), FALSE));
     ASSERT_TRUE(SetCurrentDirectoryA(workspace.File("Outgoing").c_str()));
-    appState.form.MarkSaved();
+    TheDocument().form.MarkSaved();
     std::vector<std::string> told = DoAnswering(
         [&elsewhere] {
-            BuildFormFromPath(appState.mainWindow, elsewhere.File("own.defs").c_str());
+            BuildFormFromPath(TheDocument(), MainWindowHandle(),
+                              elsewhere.File("own.defs").c_str());
         },
         [] {}, {PALLIMOR_TITLE});
     EXPECT_TRUE(told.empty()) << told[0];
-    EXPECT_GT(appState.form.Picture().width, 0);
+    EXPECT_GT(TheDocument().form.Picture().width, 0);
     StopProgram(); // before the other folder goes
 }
 
@@ -310,8 +310,8 @@ TEST_F(MessageCommandsTest, LineBreaksAfterTheLastBacktickAreNoText) {
         } else {
             EXPECT_TRUE(seen.messages.empty()) << seen.message;
         }
-        EXPECT_EQ(ControlText(appState.form.Field(3)), "three");
-        appState.form.MarkSaved();
+        EXPECT_EQ(ControlText(TheDocument().form.Field(3)), "three");
+        TheDocument().form.MarkSaved();
     }
 }
 
@@ -348,9 +348,9 @@ TEST_F(MessageCommandsTest, TextsAreFittedToTheFields) {
         ReceiveSeen seen =
             Receive(workspace.File(std::string("Incoming\\") + c.file), Answer::Open);
         EXPECT_EQ(seen.definitions.nameBox, "Short_note.defs") << c.file;
-        ASSERT_EQ(appState.form.fieldCount(), 3) << c.file;
+        ASSERT_EQ(TheDocument().form.fieldCount(), 3) << c.file;
         EXPECT_EQ(ShownTexts(), c.shown) << c.file;
-        EXPECT_EQ(ControlText(appState.form.StatusBox()), c.file);
+        EXPECT_EQ(ControlText(TheDocument().form.StatusBox()), c.file);
         if (c.told[0] == '\0') {
             EXPECT_TRUE(seen.messages.empty()) << seen.message;
         } else {
@@ -367,20 +367,20 @@ TEST_F(MessageCommandsTest, CancelledFirstDialogChangesNothing) {
     } cases[] = {{CMD_SAVE_MESSAGE_TEXT, SAVE_TITLE}, {CMD_OPEN_RECEIVED, RECEIVED_TITLE}};
     StartProgram();
     OpenTemplate(workspace.File("Templates\\Short_note.defs"));
-    const std::string templatePath = appState.currentTemplatePath;
+    const std::string templatePath = TheDocument().definitionsPath;
     Fill({"kept", "", "also kept"});
-    SetWindowTextA(appState.form.StatusBox(), "earlier.txt");
-    HWND panel = appState.form.ImagePanel();
-    HFONT font = appState.form.FieldFont();
+    SetWindowTextA(TheDocument().form.StatusBox(), "earlier.txt");
+    HWND panel = TheDocument().form.ImagePanel();
+    HFONT font = TheDocument().form.FieldFont();
     for (const Case& c : cases) {
         DialogDriver driver([&c] { CancelDialog(c.title); });
         RunCommand(c.command);
         driver.Join();
-        EXPECT_EQ(appState.currentTemplatePath, templatePath) << c.title;
+        EXPECT_EQ(TheDocument().definitionsPath, templatePath) << c.title;
         EXPECT_EQ(ShownTexts(), (std::vector<std::string>{"kept", "", "also kept"})) << c.title;
-        EXPECT_EQ(ControlText(appState.form.StatusBox()), "earlier.txt") << c.title;
-        EXPECT_EQ(appState.form.ImagePanel(), panel) << c.title;
-        EXPECT_EQ(appState.form.FieldFont(), font) << c.title;
+        EXPECT_EQ(ControlText(TheDocument().form.StatusBox()), "earlier.txt") << c.title;
+        EXPECT_EQ(TheDocument().form.ImagePanel(), panel) << c.title;
+        EXPECT_EQ(TheDocument().form.FieldFont(), font) << c.title;
     }
     EXPECT_TRUE(FilesIn(workspace.File("Outgoing")).empty());
 }
@@ -399,7 +399,7 @@ TEST_F(MessageCommandsTest, OverlongReceivedFileIsCutWithAWarning) {
     EXPECT_TRUE(Contains(seen.message, "cut")) << seen.message;
     texts.pop_back();
     EXPECT_EQ(ShownTexts(), texts);
-    EXPECT_EQ(ControlText(appState.form.StatusBox()), "big.txt");
+    EXPECT_EQ(ControlText(TheDocument().form.StatusBox()), "big.txt");
 }
 
 // Opens a received file that is refused before any form is built: what the box said, and
@@ -426,8 +426,8 @@ TEST_F(MessageCommandsTest, UnreadableReceivedFileIsReportedAndLeavesTheForm) {
     WriteFileBytes(path, "Default.defs`a`b`");
     StartProgram();
     Fill({"typed", "by the operator"});
-    SetWindowTextA(appState.form.StatusBox(), "earlier.txt");
-    HWND panel = appState.form.ImagePanel();
+    SetWindowTextA(TheDocument().form.StatusBox(), "earlier.txt");
+    HWND panel = TheDocument().form.ImagePanel();
     LockedFile lock(path);
     ASSERT_NE(lock.handle, INVALID_HANDLE_VALUE);
     const Refusal refusal = OpenRefused(path);
@@ -435,10 +435,10 @@ TEST_F(MessageCommandsTest, UnreadableReceivedFileIsReportedAndLeavesTheForm) {
     const bool definitionsShown = refusal.definitionsShown;
     EXPECT_TRUE(Contains(shown, path)) << shown;
     EXPECT_FALSE(definitionsShown);
-    EXPECT_EQ(appState.form.ImagePanel(), panel);
-    EXPECT_EQ(ControlText(appState.form.Field(1)), "typed");
-    EXPECT_EQ(ControlText(appState.form.Field(2)), "by the operator");
-    EXPECT_EQ(ControlText(appState.form.StatusBox()), "earlier.txt");
+    EXPECT_EQ(TheDocument().form.ImagePanel(), panel);
+    EXPECT_EQ(ControlText(TheDocument().form.Field(1)), "typed");
+    EXPECT_EQ(ControlText(TheDocument().form.Field(2)), "by the operator");
+    EXPECT_EQ(ControlText(TheDocument().form.StatusBox()), "earlier.txt");
 }
 
 // What an editor writes for "Unicode": a byte-order mark, then UTF-16 code units.
@@ -495,7 +495,7 @@ TEST_F(MessageCommandsTest, UnicodeFileBeyondTheCodePageIsRefusedByItsEncoding) 
         GTEST_SKIP() << "code page " << GetACP() << " holds these characters";
     }
     Fill({"typed", "by the operator"});
-    HWND panel = appState.form.ImagePanel();
+    HWND panel = TheDocument().form.ImagePanel();
     const Refusal refusal = OpenRefused(path);
     const std::string& shown = refusal.told;
     const bool definitionsShown = refusal.definitionsShown;
@@ -503,9 +503,9 @@ TEST_F(MessageCommandsTest, UnicodeFileBeyondTheCodePageIsRefusedByItsEncoding) 
     EXPECT_TRUE(Contains(shown, "UTF-16")) << shown;
     EXPECT_TRUE(Contains(shown, "plain text")) << shown;
     EXPECT_FALSE(definitionsShown);
-    EXPECT_EQ(appState.form.ImagePanel(), panel);
-    EXPECT_EQ(ControlText(appState.form.Field(1)), "typed");
-    EXPECT_EQ(ControlText(appState.form.Field(2)), "by the operator");
+    EXPECT_EQ(TheDocument().form.ImagePanel(), panel);
+    EXPECT_EQ(ControlText(TheDocument().form.Field(1)), "typed");
+    EXPECT_EQ(ControlText(TheDocument().form.Field(2)), "by the operator");
 }
 
 // Keys typed into a field, as the operator types them.
@@ -555,9 +555,9 @@ Asked OpenAnswering(int command, const char* dialogTitle, const std::string& pat
 TEST_F(MessageCommandsTest, TypedTextIsNotDiscardedWithoutAsking) {
     StartProgram();
     const std::string received = workspace.File("Incoming\\Sample_message.txt");
-    HWND panel = appState.form.ImagePanel();
-    Type(appState.form.Field(2), "draft");
-    HFONT font = appState.form.FieldFont();
+    HWND panel = TheDocument().form.ImagePanel();
+    Type(TheDocument().form.Field(2), "draft");
+    HFONT font = TheDocument().form.FieldFont();
 
     // No: nothing is opened, and the draft, its form and its font stay.
     Asked asked = OpenAnswering(CMD_OPEN_RECEIVED, RECEIVED_TITLE, received, IDNO);
@@ -567,33 +567,33 @@ TEST_F(MessageCommandsTest, TypedTextIsNotDiscardedWithoutAsking) {
     asked = OpenAnswering(CMD_OPEN_TEMPLATE, DEFINITIONS_TITLE,
                           workspace.File("Templates\\Short_note.defs"), IDNO);
     EXPECT_NE(asked.question.find("typed"), std::string::npos) << asked.question;
-    EXPECT_EQ(appState.form.ImagePanel(), panel);
-    EXPECT_EQ(ControlText(appState.form.Field(2)), "draft");
-    EXPECT_EQ(appState.form.FieldFont(), font);
+    EXPECT_EQ(TheDocument().form.ImagePanel(), panel);
+    EXPECT_EQ(ControlText(TheDocument().form.Field(2)), "draft");
+    EXPECT_EQ(TheDocument().form.FieldFont(), font);
 
     // Saved, it is no longer at risk: no question.
     SaveAs("draft");
     asked = OpenAnswering(CMD_OPEN_RECEIVED, RECEIVED_TITLE, received, IDNO);
     EXPECT_EQ(asked.question, "");
     EXPECT_TRUE(asked.definitionsShown);
-    EXPECT_EQ(ControlText(appState.form.Field(1)), "7");
+    EXPECT_EQ(ControlText(TheDocument().form.Field(1)), "7");
 
     // Yes: the received message replaces what was typed on it.
-    Type(appState.form.Field(1), "4");
+    Type(TheDocument().form.Field(1), "4");
     asked = OpenAnswering(CMD_OPEN_RECEIVED, RECEIVED_TITLE, received, IDYES);
     EXPECT_NE(asked.question.find("typed"), std::string::npos) << asked.question;
     EXPECT_TRUE(asked.definitionsShown);
-    EXPECT_EQ(ControlText(appState.form.Field(1)), "7");
+    EXPECT_EQ(ControlText(TheDocument().form.Field(1)), "7");
 
     // Clearing is the operator's own choice: no question, and nothing left to lose.
-    Type(appState.form.Field(1), "8");
+    Type(TheDocument().form.Field(1), "8");
     RunCommand(CMD_CLEAR_FORM);
     EXPECT_EQ(FindOwnWindow(CLEAR_CAPTION), nullptr);
-    EXPECT_EQ(ControlText(appState.form.Field(1)), "");
+    EXPECT_EQ(ControlText(TheDocument().form.Field(1)), "");
     asked = OpenAnswering(CMD_OPEN_TEMPLATE, DEFINITIONS_TITLE,
                           workspace.File("Templates\\Short_note.defs"), IDNO);
     EXPECT_EQ(asked.question, "");
-    EXPECT_EQ(appState.form.fieldCount(), 3);
+    EXPECT_EQ(TheDocument().form.fieldCount(), 3);
 }
 
 } // namespace

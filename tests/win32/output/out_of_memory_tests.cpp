@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state_win32.h"
 #include "app/main_window_win32.h"
 #include "output/print_win32.h"
 #include "resources/resource_ids.h"
@@ -84,9 +83,9 @@ using OutOfMemoryTest = ProgramTest;
 
 TEST_F(OutOfMemoryTest, SnapshotSaysNothingWasSavedAndTheProgramGoesOn) {
     // Large enough that even its 8-bit copy needs more than a megabyte.
-    SetWindowLongPtrA(appState.mainWindow, GWLP_WNDPROC,
+    SetWindowLongPtrA(MainWindowHandle(), GWLP_WNDPROC,
                       reinterpret_cast<LONG_PTR>(UnboundedWindowProc));
-    SetWindowPos(appState.mainWindow, nullptr, 0, 0, 2400, 1600, SWP_NOZORDER);
+    SetWindowPos(MainWindowHandle(), nullptr, 0, 0, 2400, 1600, SWP_NOZORDER);
     PumpMessages(200);
     const std::string completed = workspace.File("Completed messages");
     std::vector<std::string> told;
@@ -108,12 +107,12 @@ TEST_F(OutOfMemoryTest, SnapshotSaysNothingWasSavedAndTheProgramGoesOn) {
 }
 
 TEST_F(OutOfMemoryTest, PrintOfALargeWindowSaysNothingWasPrinted) {
-    SetWindowLongPtrA(appState.mainWindow, GWLP_WNDPROC,
+    SetWindowLongPtrA(MainWindowHandle(), GWLP_WNDPROC,
                       reinterpret_cast<LONG_PTR>(UnboundedWindowProc));
-    SetWindowPos(appState.mainWindow, nullptr, 0, 0, 2400, 1600, SWP_NOZORDER);
+    SetWindowPos(MainWindowHandle(), nullptr, 0, 0, 2400, 1600, SWP_NOZORDER);
     PumpMessages(200);
     RECT client = {};
-    GetClientRect(appState.mainWindow, &client);
+    GetClientRect(MainWindowHandle(), &client);
     ASSERT_GT(static_cast<size_t>(client.right) * client.bottom, 1920u * 1080u);
     std::vector<std::string> told;
     {

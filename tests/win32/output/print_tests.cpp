@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/app_state_win32.h"
+#include "app/main_window_win32.h"
 #include "output/print_win32.h"
 #include "output_test_support.h"
 #include "resources/resource_ids.h"
@@ -70,8 +70,8 @@ struct Placement {
 
 // What the printout must show: the screen without the focus tint.
 Picture PlainCopy() {
-    Form::PlainView plain(appState.form);
-    return CopyClientArea(appState.mainWindow);
+    Form::PlainView plain(TheDocument().form);
+    return CopyClientArea(MainWindowHandle());
 }
 
 // Lets the main window grow past the screen, as on a larger screen than the test's.
@@ -114,7 +114,7 @@ class PrintTest : public ProgramTest {
                 PressButton(dialog, IDOK);
             }
         });
-        return PrintFormCommand(appState.mainWindow);
+        return PrintFormCommand(TheDocument().form, MainWindowHandle());
     }
 
     // The printout as the printer's pixels: one pixel of the page per printer pixel.
@@ -163,8 +163,8 @@ class PrintTest : public ProgramTest {
 
 TEST_F(PrintTest, PageShowsTheFormAtTopLeftFittedToThePrintableWidth) {
     const char* typed = "PRINT 4711";
-    SetWindowTextA(appState.form.Field(7), typed);
-    SetWindowTextA(appState.form.Field(8), "Twelve cots\r\nand a generator");
+    SetWindowTextA(TheDocument().form.Field(7), typed);
+    SetWindowTextA(TheDocument().form.Field(8), "Twelve cots\r\nand a generator");
     PumpMessages(100);
     Picture capture = PlainCopy();
     ASSERT_GT(capture.width, capture.height) << "the default window is wide for its height";
@@ -193,8 +193,8 @@ TEST_F(PrintTest, PageShowsTheFormAtTopLeftFittedToThePrintableWidth) {
     EXPECT_GT(Agreement(capture, page, at, whole, true), 0.97) << "lines and texts";
 
     RECT field = {};
-    GetWindowRect(appState.form.Field(7), &field);
-    MapWindowPoints(nullptr, appState.mainWindow, reinterpret_cast<POINT*>(&field), 2);
+    GetWindowRect(TheDocument().form.Field(7), &field);
+    MapWindowPoints(nullptr, MainWindowHandle(), reinterpret_cast<POINT*>(&field), 2);
     EXPECT_GT(Agreement(capture, page, at, field, true), 0.95) << "the typed text";
 
     // Nothing below the form.
@@ -211,7 +211,7 @@ TEST_F(PrintTest, CancelledDialogPrintsNothing) {
     int result = -1;
     {
         DialogDriver driver([] { CancelDialog(PRINT_TITLE); });
-        result = PrintFormCommand(appState.mainWindow);
+        result = PrintFormCommand(TheDocument().form, MainWindowHandle());
     }
     PumpMessages(300);
     EXPECT_EQ(result, 0);
@@ -222,11 +222,11 @@ TEST_F(PrintTest, CancelledDialogPrintsNothing) {
 TEST_F(PrintTest, CaptureLargerThanTheScreenPrintsAndKeepsNothing) {
     // Taller and wider than the screen: more pixels than a store sized for a screen would hold.
     mainWindowProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
-        appState.mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(UnboundedWindowProc)));
-    SetWindowPos(appState.mainWindow, nullptr, 0, 0, 1900, 1250, SWP_NOZORDER);
+        MainWindowHandle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(UnboundedWindowProc)));
+    SetWindowPos(MainWindowHandle(), nullptr, 0, 0, 1900, 1250, SWP_NOZORDER);
     PumpMessages(200);
     RECT client = {};
-    GetClientRect(appState.mainWindow, &client);
+    GetClientRect(MainWindowHandle(), &client);
     ASSERT_GT(static_cast<size_t>(client.right) * client.bottom, 1920u * 1080u);
     Picture capture = PlainCopy();
 
@@ -236,7 +236,7 @@ TEST_F(PrintTest, CaptureLargerThanTheScreenPrintsAndKeepsNothing) {
     ASSERT_GT(page.width, 0);
     Placement at = {printer.offsetX, printer.offsetY, printer.printableWidth,
                     printer.printableWidth * capture.height / capture.width};
-    RECT form = {0, 0, appState.form.Picture().width, appState.form.Picture().height};
+    RECT form = {0, 0, TheDocument().form.Picture().width, TheDocument().form.Picture().height};
     EXPECT_GT(Agreement(capture, page, at, form, false), 0.99);
 }
 
@@ -263,7 +263,7 @@ TEST_F(PrintTest, PrinterFailureIsReported) {
             }
             message = AnswerMessageBox("Print message form");
         });
-        result = PrintFormCommand(appState.mainWindow);
+        result = PrintFormCommand(TheDocument().form, MainWindowHandle());
     }
     RegSetValueExA(key, "Port", 0, REG_SZ, reinterpret_cast<const BYTE*>(port),
                    static_cast<DWORD>(std::strlen(port) + 1));

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state_win32.h"
+#include "app/main_window_win32.h"
 #include "output/snapshot_win32.h"
 #include "output_test_support.h"
 #include "resources/resource_ids.h"
@@ -50,12 +50,12 @@ class SnapshotTest : public ProgramTest {
 
 TEST_F(SnapshotTest, GifHoldsTheClientAreaAsShownWithTypedTexts) {
     // Larger than the form, so white window background shows right of and below it.
-    SetWindowPos(appState.mainWindow, nullptr, 0, 0, 900, 700, SWP_NOMOVE | SWP_NOZORDER);
-    SetWindowTextA(appState.form.Field(1), "MSG 4711");
-    SetWindowTextA(appState.form.Field(8), "Water and blankets\r\nfor forty people");
-    SetWindowTextA(appState.form.StatusBox(), "status.txt");
+    SetWindowPos(MainWindowHandle(), nullptr, 0, 0, 900, 700, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowTextA(TheDocument().form.Field(1), "MSG 4711");
+    SetWindowTextA(TheDocument().form.Field(8), "Water and blankets\r\nfor forty people");
+    SetWindowTextA(TheDocument().form.StatusBox(), "status.txt");
     PumpMessages(100);
-    int children = ChildCount(appState.mainWindow);
+    int children = ChildCount(MainWindowHandle());
 
     SaveAs("form1");
 
@@ -63,13 +63,13 @@ TEST_F(SnapshotTest, GifHoldsTheClientAreaAsShownWithTypedTexts) {
     Picture screen;
     {
         // The GIF holds no caret, whatever its blink, and no focus tint.
-        Form::PlainView plain(appState.form);
+        Form::PlainView plain(TheDocument().form);
         HideCaret(nullptr);
-        screen = CopyClientArea(appState.mainWindow);
+        screen = CopyClientArea(MainWindowHandle());
         ShowCaret(nullptr);
     }
     RECT client = {};
-    GetClientRect(appState.mainWindow, &client);
+    GetClientRect(MainWindowHandle(), &client);
     ASSERT_EQ(gif.width, client.right);
     ASSERT_EQ(gif.height, client.bottom);
     ASSERT_EQ(screen.width, gif.width);
@@ -86,8 +86,8 @@ TEST_F(SnapshotTest, GifHoldsTheClientAreaAsShownWithTypedTexts) {
     EXPECT_LT(static_cast<double>(total) / static_cast<double>(gif.pixels.size()), 0.5);
 
     // Window background beside and below the picture.
-    int pictureWidth = appState.form.Picture().width;
-    int pictureHeight = appState.form.Picture().height;
+    int pictureWidth = TheDocument().form.Picture().width;
+    int pictureHeight = TheDocument().form.Picture().height;
     for (int y = 0; y < gif.height; y += 7) {
         EXPECT_EQ(gif.At(pictureWidth + 5, y), 0xFFFFFFu) << "y " << y;
     }
@@ -95,8 +95,8 @@ TEST_F(SnapshotTest, GifHoldsTheClientAreaAsShownWithTypedTexts) {
 
     // The typed text is there: dark pixels inside the first field.
     RECT field = {};
-    GetWindowRect(appState.form.Field(1), &field);
-    MapWindowPoints(nullptr, appState.mainWindow, reinterpret_cast<POINT*>(&field), 2);
+    GetWindowRect(TheDocument().form.Field(1), &field);
+    MapWindowPoints(nullptr, MainWindowHandle(), reinterpret_cast<POINT*>(&field), 2);
     int dark = 0;
     for (int y = field.top; y < field.bottom; ++y) {
         for (int x = field.left; x < field.right; ++x) {
@@ -105,7 +105,7 @@ TEST_F(SnapshotTest, GifHoldsTheClientAreaAsShownWithTypedTexts) {
     }
     EXPECT_GT(dark, 40);
 
-    EXPECT_EQ(ChildCount(appState.mainWindow), children) << "capture window left behind";
+    EXPECT_EQ(ChildCount(MainWindowHandle()), children) << "capture window left behind";
     EXPECT_EQ(FilesIn(completed), std::vector<std::string>{"form1.gif"});
 }
 
@@ -196,13 +196,13 @@ TEST_F(SnapshotTest, UnwritableFolderIsReportedAndLeavesNoFile) {
 }
 
 TEST_F(SnapshotTest, CancelWritesNothing) {
-    int children = ChildCount(appState.mainWindow);
+    int children = ChildCount(MainWindowHandle());
     {
         DialogDriver driver([] { CancelDialog(SAVE_TITLE); });
         RunCommand(CMD_SAVE_FORM_IMAGE);
     }
     EXPECT_TRUE(FilesIn(completed).empty());
-    EXPECT_EQ(ChildCount(appState.mainWindow), children);
+    EXPECT_EQ(ChildCount(MainWindowHandle()), children);
     EXPECT_EQ(FindOwnWindow("Failed"), nullptr);
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state_win32.h"
+#include "app/main_window_win32.h"
 #include "output/print_win32.h"
 #include "output_test_support.h"
 #include "resources/resource_ids.h"
@@ -59,12 +59,12 @@ int TintedPixelsIn(const Picture& picture, const FieldBox& box) {
 FieldBox InClient(HWND field) {
     RECT r = {};
     GetWindowRect(field, &r);
-    MapWindowPoints(nullptr, appState.mainWindow, reinterpret_cast<POINT*>(&r), 2);
+    MapWindowPoints(nullptr, MainWindowHandle(), reinterpret_cast<POINT*>(&r), 2);
     return FieldBox{r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
 void PutOnClipboard(const std::string& text) {
-    ASSERT_TRUE(OpenClipboard(appState.mainWindow));
+    ASSERT_TRUE(OpenClipboard(MainWindowHandle()));
     EmptyClipboard();
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
     memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
@@ -83,7 +83,7 @@ std::string ShownSign() {
             char text[256] = {};
             TTTOOLINFOA tool = {};
             tool.cbSize = TTTOOLINFOA_V1_SIZE;
-            tool.hwnd = appState.mainWindow;
+            tool.hwnd = MainWindowHandle();
             tool.uId = 1;
             tool.lpszText = text;
             SendMessageA(tip, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&tool));
@@ -97,20 +97,20 @@ class WholeFormTest : public ProgramTest {
   protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        SetForegroundWindow(appState.mainWindow);
+        SetForegroundWindow(MainWindowHandle());
         ASSERT_TRUE(WriteFileBytes(workspace.File("Templates\\big.bmp"),
                                    BmpBytes(BIG_WIDTH, BIG_HEIGHT, 0xE0)));
         ASSERT_TRUE(WriteFileBytes(workspace.File("Templates\\big.defs"),
                                    DefinitionsOf("big.bmp", BIG_FIELDS)));
         OpenTemplate(workspace.File("Templates\\big.defs"));
         PumpMessages(50);
-        ASSERT_EQ(appState.form.fieldCount(), static_cast<int>(BIG_FIELDS.size()));
-        for (int k = 1; k <= appState.form.fieldCount(); ++k) {
-            SetWindowTextA(appState.form.Field(k), ("TEXT " + std::to_string(k)).c_str());
+        ASSERT_EQ(TheDocument().form.fieldCount(), static_cast<int>(BIG_FIELDS.size()));
+        for (int k = 1; k <= TheDocument().form.fieldCount(); ++k) {
+            SetWindowTextA(TheDocument().form.Field(k), ("TEXT " + std::to_string(k)).c_str());
         }
-        appState.form.SetStatusText("status.txt");
-        SetFocus(appState.form.Field(3));
-        SendMessageA(appState.mainWindow, WM_COMMAND, CMD_SCROLL_PAGE_DOWN, 0);
+        TheDocument().form.SetStatusText("status.txt");
+        SetFocus(TheDocument().form.Field(3));
+        SendMessageA(MainWindowHandle(), WM_COMMAND, CMD_SCROLL_PAGE_DOWN, 0);
         PumpMessages(100);
     }
     void TearDown() override {
@@ -121,7 +121,7 @@ class WholeFormTest : public ProgramTest {
 };
 
 TEST_F(WholeFormTest, GifHoldsTheWholeFormWithEveryFieldAndNoTint) {
-    ASSERT_FALSE(appState.form.FitsWindow());
+    ASSERT_FALSE(TheDocument().form.FitsWindow());
     {
         DialogDriver driver([] { AnswerFileDialog("Save As", "big"); });
         RunCommand(CMD_SAVE_FORM_IMAGE);
@@ -137,8 +137,9 @@ TEST_F(WholeFormTest, GifHoldsTheWholeFormWithEveryFieldAndNoTint) {
     EXPECT_GT(DarkPixelsIn(gif, FieldBox{BIG_WIDTH - 430, BIG_HEIGHT - 20, 400, 18}), 20);
     EXPECT_LE(ChannelDistance(gif.At(700, 600), 0xE0E0E0), 8);
     // On screen the focused field is tinted; the copy was made without it, and it is back.
-    EXPECT_GT(TintedPixelsIn(CopyClientArea(appState.mainWindow), InClient(appState.form.Field(3))),
-              100);
+    EXPECT_GT(
+        TintedPixelsIn(CopyClientArea(MainWindowHandle()), InClient(TheDocument().form.Field(3))),
+        100);
 }
 
 TEST_F(WholeFormTest, PrintedPageHoldsTheWholeFormInItsProportions) {
@@ -157,7 +158,7 @@ TEST_F(WholeFormTest, PrintedPageHoldsTheWholeFormInItsProportions) {
                 PressButton(dialog, IDOK);
             }
         });
-        printed = PrintFormCommand(appState.mainWindow);
+        printed = PrintFormCommand(TheDocument().form, MainWindowHandle());
     }
     ASSERT_EQ(printed, 1);
     EXPECT_EQ(PrintPixelBytesHeld(), 0u);
@@ -191,20 +192,20 @@ TEST_F(WholeFormTest, PrintedPageHoldsTheWholeFormInItsProportions) {
 
 TEST_F(WholeFormTest, TextLongerThanItsBoxIsKeptMarkedAndNamedBeforeACopy) {
     const std::string longText(200, 'x');
-    appState.form.SetFieldTexts({longText, "short", "", "", ""});
+    TheDocument().form.SetFieldTexts({longText, "short", "", "", ""});
     PumpMessages(100);
-    EXPECT_EQ(appState.form.FieldsShowingLess(), std::vector<int>{1});
-    EXPECT_EQ(ControlText(appState.form.Field(1)), longText);
-    appState.form.ShowArea(RECT{0, 0, 400, 100});
+    EXPECT_EQ(TheDocument().form.FieldsShowingLess(), std::vector<int>{1});
+    EXPECT_EQ(ControlText(TheDocument().form.Field(1)), longText);
+    TheDocument().form.ShowArea(RECT{0, 0, 400, 100});
     PumpMessages(100);
-    Picture screen = CopyClientArea(appState.mainWindow);
-    EXPECT_GT(TintedPixelsIn(screen, InClient(appState.form.Field(1))), 100) << "not marked";
+    Picture screen = CopyClientArea(MainWindowHandle());
+    EXPECT_GT(TintedPixelsIn(screen, InClient(TheDocument().form.Field(1))), 100) << "not marked";
 
     // The caret reaches the rest: the box scrolls to it.
-    SetFocus(appState.form.Field(1));
-    SendMessageA(appState.form.Field(1), EM_SETSEL, longText.size(), longText.size());
-    SendMessageA(appState.form.Field(1), EM_SCROLLCARET, 0, 0);
-    EXPECT_GT(SendMessageA(appState.form.Field(1), EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    SetFocus(TheDocument().form.Field(1));
+    SendMessageA(TheDocument().form.Field(1), EM_SETSEL, longText.size(), longText.size());
+    SendMessageA(TheDocument().form.Field(1), EM_SCROLLCARET, 0, 0);
+    EXPECT_GT(SendMessageA(TheDocument().form.Field(1), EM_GETFIRSTVISIBLELINE, 0, 0), 0);
 
     // Told before anything is written; No writes nothing.
     std::string asked;
@@ -216,20 +217,20 @@ TEST_F(WholeFormTest, TextLongerThanItsBoxIsKeptMarkedAndNamedBeforeACopy) {
     EXPECT_TRUE(FilesIn(workspace.File("Completed messages")).empty());
     {
         DialogDriver driver([&asked] { asked = AnswerQuestion(IDNO); });
-        EXPECT_EQ(PrintFormCommand(appState.mainWindow), 0);
+        EXPECT_EQ(PrintFormCommand(TheDocument().form, MainWindowHandle()), 0);
     }
     EXPECT_NE(asked.find("Field 1"), std::string::npos) << asked;
 
     // Short enough again: the mark goes.
-    SetFocus(appState.form.Field(1));
-    SendMessageA(appState.form.Field(1), EM_SETSEL, 0, -1);
-    SendMessageA(appState.form.Field(1), WM_CHAR, 'y', 0);
+    SetFocus(TheDocument().form.Field(1));
+    SendMessageA(TheDocument().form.Field(1), EM_SETSEL, 0, -1);
+    SendMessageA(TheDocument().form.Field(1), WM_CHAR, 'y', 0);
     PumpMessages(50);
-    EXPECT_TRUE(appState.form.FieldsShowingLess().empty());
+    EXPECT_TRUE(TheDocument().form.FieldsShowingLess().empty());
 }
 
 TEST_F(WholeFormTest, PasteThatDoesNotFitTakesWhatFitsAndSaysHowMuchWasLeft) {
-    HWND field = appState.form.Field(1);
+    HWND field = TheDocument().form.Field(1);
     SetWindowTextA(field, "");
     SetFocus(field);
     PutOnClipboard(std::string(300, 'p'));
@@ -239,10 +240,10 @@ TEST_F(WholeFormTest, PasteThatDoesNotFitTakesWhatFitsAndSaysHowMuchWasLeft) {
     ASSERT_GT(kept.size(), 10u);
     ASSERT_LT(kept.size(), 300u);
     EXPECT_EQ(kept, std::string(kept.size(), 'p'));
-    EXPECT_TRUE(appState.form.FieldsShowingLess().empty()) << "it took more than fits";
+    EXPECT_TRUE(TheDocument().form.FieldsShowingLess().empty()) << "it took more than fits";
     EXPECT_EQ(ShownSign(), "This field is full: " + std::to_string(300 - kept.size()) +
                                " of the 300 characters pasted were not taken.");
-    EXPECT_TRUE(appState.form.HoldsTyping());
+    EXPECT_TRUE(TheDocument().form.HoldsTyping());
 
     // Typing on into the full field is refused with the sign; the next key takes it down.
     PumpMessages(50);
@@ -253,11 +254,11 @@ TEST_F(WholeFormTest, PasteThatDoesNotFitTakesWhatFitsAndSaysHowMuchWasLeft) {
     EXPECT_NE(ShownSign().find("This field is full"), std::string::npos);
 
     // A paste that fits goes in whole, with no sign.
-    SetWindowTextA(appState.form.Field(2), "");
-    SetFocus(appState.form.Field(2));
+    SetWindowTextA(TheDocument().form.Field(2), "");
+    SetFocus(TheDocument().form.Field(2));
     PutOnClipboard("fits");
-    SendMessageA(appState.form.Field(2), WM_PASTE, 0, 0);
-    EXPECT_EQ(ControlText(appState.form.Field(2)), "fits");
+    SendMessageA(TheDocument().form.Field(2), WM_PASTE, 0, 0);
+    EXPECT_EQ(ControlText(TheDocument().form.Field(2)), "fits");
     EXPECT_EQ(ShownSign(), "");
 }
 

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "../hostile/hostile_support.h"
-#include "app/app_state_win32.h"
-#include "app/font_commands_win32.h"
+#include "app/main_window_win32.h"
 #include "app/form_commands_win32.h"
 #include "gdi_recorder.h"
 #include "output/print_win32.h"
@@ -25,8 +24,8 @@ constexpr double MEGABYTE = 1024.0 * 1024.0;
 constexpr size_t WORKING_SET_MARGIN = 8u * 1024 * 1024;
 
 bool IsLive(HGDIOBJ object) {
-    return object == appState.form.FieldFont() || object == appState.form.StatusFont() ||
-           object == appState.form.Picture().bitmap.get();
+    return object == TheDocument().form.FieldFont() || object == TheDocument().form.StatusFont() ||
+           object == TheDocument().form.Picture().bitmap.get();
 }
 
 // Objects made by the program that outlived it although nothing holds them.
@@ -99,28 +98,29 @@ TEST_F(SoakTest, RepeatedCommandsLeaveNothingBehind) {
     // Their pictures are named relative to the folder they are in.
     SetCurrentDirectoryA(workspace.File("Templates").c_str());
     Soak("form builds", 200, [&](int i) {
-        HBITMAP oldPicture = appState.form.Picture().bitmap.get();
-        HFONT oldStatus = appState.form.StatusFont();
-        HFONT oldField = appState.form.FieldFont();
-        HWND oldPanel = appState.form.ImagePanel();
-        BuildFormFromPath(appState.mainWindow, forms[i % 2].c_str());
-        ApplyDefaultFieldFont();
-        ASSERT_NE(appState.form.Picture().bitmap.get(), nullptr) << "build " << i;
+        HBITMAP oldPicture = TheDocument().form.Picture().bitmap.get();
+        HFONT oldStatus = TheDocument().form.StatusFont();
+        HFONT oldField = TheDocument().form.FieldFont();
+        HWND oldPanel = TheDocument().form.ImagePanel();
+        BuildFormFromPath(TheDocument(), MainWindowHandle(), forms[i % 2].c_str());
+        ApplyDefaultFieldFont(TheDocument().form);
+        ASSERT_NE(TheDocument().form.Picture().bitmap.get(), nullptr) << "build " << i;
         EXPECT_TRUE(IsDeletedGdiObject(oldPicture) && IsDeletedGdiObject(oldStatus) &&
                     IsDeletedGdiObject(oldField) && !IsWindow(oldPanel))
             << "build " << i;
     });
 
     Soak("font changes", 200, [](int i) {
-        HFONT old = appState.form.FieldFont();
-        appState.userFont = LOGFONTA{};
-        appState.userFont.lfHeight = -(8 + i % 30);
-        appState.userFont.lfWeight = i % 2 == 0 ? FW_BOLD : FW_NORMAL;
-        lstrcpyA(appState.userFont.lfFaceName, "Tahoma");
-        ApplyChosenFieldFont();
+        HFONT old = TheDocument().form.FieldFont();
+        TheDocument().userFont = LOGFONTA{};
+        TheDocument().userFont.lfHeight = -(8 + i % 30);
+        TheDocument().userFont.lfWeight = i % 2 == 0 ? FW_BOLD : FW_NORMAL;
+        lstrcpyA(TheDocument().userFont.lfFaceName, "Tahoma");
+        ApplyChosenFieldFont(TheDocument());
         EXPECT_TRUE(IsDeletedGdiObject(old)) << "font change " << i;
-        EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(appState.form.Field(1), WM_GETFONT, 0, 0)),
-                  appState.form.FieldFont());
+        EXPECT_EQ(
+            reinterpret_cast<HFONT>(SendMessageA(TheDocument().form.Field(1), WM_GETFONT, 0, 0)),
+            TheDocument().form.FieldFont());
     });
 
     const std::string completed = workspace.File("Completed messages");
@@ -149,7 +149,7 @@ TEST_F(SoakTest, RepeatedCommandsLeaveNothingBehind) {
                     PressButton(dialog, IDOK);
                 }
             });
-            printed = PrintFormCommand(appState.mainWindow);
+            printed = PrintFormCommand(TheDocument().form, MainWindowHandle());
         }
         EXPECT_EQ(printed, 1) << "print " << i;
         EXPECT_TRUE(FileExists(output)) << "print " << i;

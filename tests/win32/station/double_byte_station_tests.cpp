@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state_win32.h"
+#include "app/main_window_win32.h"
 #include "form/form_win32.h"
 #include "message/message_text.h"
 #include "output/print_win32.h"
@@ -66,7 +66,7 @@ class DoubleByteStationTest : public ProgramTest {
 
 // The system titles the GIF and print dialogs in its own language: found by their owner.
 void AnswerOwnedFileDialog(const std::string& name) {
-    HWND dialog = WaitForWindowOwnedBy(appState.mainWindow);
+    HWND dialog = WaitForWindowOwnedBy(MainWindowHandle());
     if (dialog != nullptr) {
         TypeFileNameAndConfirm(dialog, name);
     }
@@ -97,8 +97,8 @@ TEST_F(DoubleByteStationTest, ReceivedNamesFindTheirFormsAndTravelOn) {
         ReceiveSeen seen = Receive(received, Answer::Open);
         EXPECT_TRUE(seen.messages.empty()) << seen.message;
         EXPECT_EQ(seen.definitions.nameBox, name);
-        EXPECT_EQ(std::string(appState.currentTemplatePath), workspace.File("Templates\\" + name));
-        EXPECT_GT(appState.form.Picture().width, 0);
+        EXPECT_EQ(TheDocument().definitionsPath, workspace.File("Templates\\" + name));
+        EXPECT_GT(TheDocument().form.Picture().width, 0);
         EXPECT_EQ(ShownTexts(), station->texts);
 
         // Saved under the bare name, byte for byte as another station reads it.
@@ -116,8 +116,8 @@ TEST_F(DoubleByteStationTest, ReceivedNamesFindTheirFormsAndTravelOn) {
         }
         EXPECT_TRUE(FileExists(workspace.File("Completed messages\\" + picture + ".gif")));
 
-        SendMessageA(appState.form.Field(1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
-        appState.form.MarkSaved();
+        SendMessageA(TheDocument().form.Field(1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+        TheDocument().form.MarkSaved();
         ReceiveSeen again = Receive(workspace.File("Outgoing\\" + sent + ".plr"), Answer::Open);
         EXPECT_TRUE(again.messages.empty()) << again.message;
         EXPECT_EQ(ShownTexts(), station->texts);
@@ -154,7 +154,7 @@ TEST_F(DoubleByteStationTest, SecondByteBacktickIsRefusedOnSaveByItsCharacter) {
 TEST_F(DoubleByteStationTest, FieldFontDrawsTheSystemsCharacters) {
     StartProgram();
     LOGFONTA font = {};
-    ASSERT_NE(GetObjectA(appState.form.FieldFont(), sizeof font, &font), 0);
+    ASSERT_NE(GetObjectA(TheDocument().form.FieldFont(), sizeof font, &font), 0);
     EXPECT_EQ(font.lfCharSet, station->characterSet);
 
     const std::string text = station->texts[0] + station->texts[1];
@@ -164,7 +164,7 @@ TEST_F(DoubleByteStationTest, FieldFontDrawsTheSystemsCharacters) {
         MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &wide[0], static_cast<int>(wide.size())) -
         1));
     HDC screen = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(screen, appState.form.FieldFont());
+    HGDIOBJ old = SelectObject(screen, TheDocument().form.FieldFont());
     std::vector<WORD> glyphs(wide.size());
     GetGlyphIndicesW(screen, wide.c_str(), static_cast<int>(wide.size()), glyphs.data(),
                      GGI_MARK_NONEXISTING_GLYPHS);
@@ -187,8 +187,8 @@ TEST_F(DoubleByteStationTest, WorkspaceUnderADoubleByteFolderWorks) {
     ASSERT_TRUE(SetCurrentDirectoryA(base.c_str()));
     std::vector<std::string> told = StartProgramAnswering();
     EXPECT_TRUE(told.empty()) << told[0];
-    EXPECT_EQ(std::string(appState.workspace.TemplatesFolder), base + "\\Templates");
-    EXPECT_GT(appState.form.Picture().width, 0) << "the start-up form has its picture";
+    EXPECT_EQ(TheDocument().workspace.templates, base + "\\Templates");
+    EXPECT_GT(TheDocument().form.Picture().width, 0) << "the start-up form has its picture";
     for (const char* folder : {"Templates", "Incoming", "Outgoing", "Completed messages"}) {
         DWORD attributes = GetFileAttributesA((base + "\\" + folder).c_str());
         EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES &&
@@ -202,7 +202,7 @@ TEST_F(DoubleByteStationTest, WorkspaceUnderADoubleByteFolderWorks) {
     const std::string sent = base + "\\Outgoing\\here.plr";
     EXPECT_EQ(ReadFileBytes(sent).substr(0, 13), "Default.defs`");
     Fill({"", "", ""});
-    appState.form.MarkSaved();
+    TheDocument().form.MarkSaved();
     ReceiveSeen seen = Receive(sent, Answer::Open);
     EXPECT_TRUE(seen.messages.empty()) << seen.message;
     EXPECT_EQ(ShownTexts().front(), station->texts.front());
@@ -222,12 +222,12 @@ TEST_F(DoubleByteStationTest, WorkspaceUnderADoubleByteFolderWorks) {
     int result = 0;
     {
         DialogDriver driver([] {
-            HWND dialog = WaitForWindowOwnedBy(appState.mainWindow);
+            HWND dialog = WaitForWindowOwnedBy(MainWindowHandle());
             if (dialog != nullptr) {
                 PressButton(dialog, IDOK);
             }
         });
-        result = PrintFormCommand(appState.mainWindow);
+        result = PrintFormCommand(TheDocument().form, MainWindowHandle());
     }
     EXPECT_NE(result, 0);
     EXPECT_GT(ReadFileBytes(output).size(), 1000u) << "the printout was written";

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state_win32.h"
+#include "app/main_window_win32.h"
 #include "resources/resource_ids.h"
 #include "test_support_win32.h"
 #include "version.h"
@@ -40,7 +40,7 @@ inline DialogSeen Inspect(HWND dialog) {
     seen.filter = ControlText(GetDlgItem(dialog, 1136));
     seen.nameBox = ControlText(FileNameBox(dialog));
     seen.owner = GetWindow(dialog, GW_OWNER);
-    seen.mainWindowEnabled = IsWindowEnabled(appState.mainWindow) != FALSE;
+    seen.mainWindowEnabled = IsWindowEnabled(MainWindowHandle()) != FALSE;
     return seen;
 }
 
@@ -133,7 +133,7 @@ inline ReceiveSeen Receive(const std::string& path, Answer definitions) {
 
 inline void Fill(const std::vector<std::string>& texts) {
     for (size_t k = 0; k < texts.size(); ++k) {
-        SetWindowTextA(appState.form.Field(k + 1), texts[k].c_str());
+        SetWindowTextA(TheDocument().form.Field(k + 1), texts[k].c_str());
     }
 }
 

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
-#include "app/app_state_win32.h"
 #include "app/main_window_win32.h"
 #include "platform/text_win32.h"
 #include "resources/resource_ids.h"
@@ -140,8 +140,8 @@ std::vector<HWND> ChildrenOf(HWND parent) {
 
 std::vector<std::string> ShownTexts() {
     std::vector<std::string> texts;
-    for (int k = 1; k <= appState.form.fieldCount(); ++k) {
-        texts.push_back(ControlText(appState.form.Field(k)));
+    for (int k = 1; k <= TheDocument().form.fieldCount(); ++k) {
+        texts.push_back(ControlText(TheDocument().form.Field(k)));
     }
     return texts;
 }
@@ -185,25 +185,39 @@ void PumpMessages(int milliseconds, bool (*translate)(MSG&)) {
     } while (static_cast<int>(end - GetTickCount()) > 0);
 }
 
+namespace {
+std::unique_ptr<MainWindow> program;
+} // namespace
+
+MainWindow& TheProgram() {
+    return *program;
+}
+
+Document& TheDocument() {
+    return program->document();
+}
+
+HWND MainWindowHandle() {
+    return program ? program->Handle() : nullptr;
+}
+
+bool TranslateProgramKeys(MSG& message) {
+    return program && program->TranslateKeys(message);
+}
+
 HWND StartProgram() {
-    static bool registered = false;
-    appState.instanceHandle = GetModuleHandleA(nullptr);
-    if (!registered) {
-        InitCommonControls();
-        registered = RegisterMainWindowClass(appState.instanceHandle) != 0;
-    }
-    appState.mainWindow = CreateMainWindow(appState.instanceHandle);
-    ShowMainWindowWithMenu(appState.mainWindow);
+    program = std::make_unique<MainWindow>(GetModuleHandleA(nullptr));
+    program->Open();
     PumpMessages(30);
-    return appState.mainWindow;
+    return program->Handle();
 }
 
 void StopProgram() {
-    if (appState.mainWindow != nullptr) {
-        DestroyWindow(appState.mainWindow); // the form goes with it, as at the end of a run
+    if (MainWindowHandle() != nullptr) {
+        DestroyWindow(MainWindowHandle()); // the form goes with it, as at the end of a run
     }
     PumpMessages(10);
-    appState = AppState{};
+    program.reset();
 }
 
 namespace {
@@ -422,7 +436,7 @@ std::string AnswerMessageBox(const std::string& title, int timeoutMs) {
 }
 
 void RunCommand(int command) {
-    SendMessageA(appState.mainWindow, WM_COMMAND, static_cast<WPARAM>(command), 0);
+    SendMessageA(MainWindowHandle(), WM_COMMAND, static_cast<WPARAM>(command), 0);
     PumpMessages(20);
 }
 

@@ -34,8 +34,14 @@ struct TestWorkspace {
 
 // Starts the main window exactly as the program does, in the calling thread.
 HWND StartProgram();
-// Destroys it, drains the quit message and resets the program state.
+// Destroys it, drains the quit message and forgets the program's object.
 void StopProgram();
+// The program that StartProgram made, its document and its window (null when none).
+MainWindow& TheProgram();
+Document& TheDocument();
+HWND MainWindowHandle();
+// The program's shortcut keys; false while no program runs.
+bool TranslateProgramKeys(MSG& message);
 // `translate` takes a program's key table first, as its message loop does.
 void PumpMessages(int milliseconds = 50, bool (*translate)(MSG&) = TranslateProgramKeys);
 
