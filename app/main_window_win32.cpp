@@ -13,6 +13,7 @@
 #include "app/form_commands_win32.h"
 #include "app/message_commands_win32.h"
 #include "output/print_win32.h"
+#include "platform/menu_win32.h"
 #include "output/snapshot_win32.h"
 #include "resources/resource_ids.h"
 #include "version.h"
@@ -94,38 +95,84 @@ std::string CommandsBlockedText(const std::string& base,
     return text + "\n\nStart Pallimor from a folder with a shorter path to use them.";
 }
 
-// What a command that ran out of memory tells the operator it did not do.
-const char* NotDone(WPARAM command) {
-    switch (command) {
-    case CMD_SAVE_FORM_IMAGE:
-    case CMD_SAVE_MESSAGE_TEXT:
-        return "Nothing was saved.";
-    case CMD_PRINT_FORM:
-        return "Nothing was printed.";
-    default:
-        return "";
-    }
-}
-
-// Menu commands come with a zero high word; control notifications never match.
 // A shortcut key comes with a high word of 1 and no control; only those of the key table.
+// Menu commands come with a zero high word; control notifications never match.
 bool IsShortcut(WPARAM wParam, LPARAM lParam) {
     if (HIWORD(wParam) != 1 || lParam != 0) {
         return false;
     }
-    switch (LOWORD(wParam)) {
-    case CMD_OPEN_TEMPLATE:
-    case CMD_OPEN_RECEIVED:
-    case CMD_SAVE_MESSAGE_TEXT:
-    case CMD_SAVE_FORM_IMAGE:
-    case CMD_PRINT_FORM:
-    case CMD_SCROLL_PAGE_UP:
-    case CMD_SCROLL_PAGE_DOWN:
-        return true;
-    default:
-        return false;
+    const Command* command = FindCommand(LOWORD(wParam));
+    return command != nullptr && command->key.key != 0;
+}
+
+std::vector<MenuEntry> MenuEntries() {
+    std::vector<MenuEntry> entries;
+    for (const Command& command : Commands()) {
+        entries.push_back(MenuEntry{command.popup, command.words, command.id, command.key,
+                                    command.separatorAfter});
+    }
+    return entries;
+}
+
+void RunOpenDefinitions(MainWindow& program) {
+    // Only a new form gets the default font; a cancelled dialog or a kept draft
+    // keeps the operator's.
+    if (OpenDefinitionsCommand(program.document(), program.Handle())) {
+        ApplyDefaultFieldFont(program.document().form);
     }
 }
+
+void RunClearForm(MainWindow& program) {
+    ClearForm(program.document().form);
+}
+
+void RunOpenReceived(MainWindow& program) {
+    OpenReceivedTextCommand(program.document(), program.Handle());
+}
+
+void RunSaveMessageText(MainWindow& program) {
+    SaveMessageTextCommand(program.document(), program.Handle());
+}
+
+void RunSaveFormImage(MainWindow& program) {
+    SaveFormImageCommand(program.document().form, program.Handle(),
+                         program.document().workspace.completed);
+}
+
+void RunPrintForm(MainWindow& program) {
+    PrintFormCommand(program.document().form, program.Handle());
+}
+
+void RunFont(MainWindow& program) {
+    FontCommand(program.document(), program.Handle());
+}
+
+void RunHelp(MainWindow& program) {
+    HelpCommand(program.document(), program.Handle());
+}
+
+void RunAbout(MainWindow& program) {
+    AboutCommand(program.Handle());
+}
+
+void RunScrollPageUp(MainWindow& program) {
+    program.document().form.Scroll(SB_VERT, SB_PAGEUP);
+}
+
+void RunScrollPageDown(MainWindow& program) {
+    program.document().form.Scroll(SB_VERT, SB_PAGEDOWN);
+}
+
+struct CommandRun {
+    int id;
+    void (*run)(MainWindow&);
+};
+
+#define COMMAND(id, run, ...) CommandRun{id, run},
+const CommandRun COMMAND_RUNS[] = {
+#include "app/command_list.h"
+};
+#undef COMMAND
 
 MainWindow* ProgramOf(HWND window) {
     return reinterpret_cast<MainWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
@@ -184,15 +231,15 @@ HWND MainWindow::Open() {
         return nullptr;
     }
     ShowWindow(window, SW_SHOW);
-    // The menu goes with the window.
-    SetMenu(window, LoadMenuA(document_.instance, MAKEINTRESOURCEA(IDR_MAIN_MENU)));
-    keys_ = LoadAcceleratorsA(document_.instance, MAKEINTRESOURCEA(IDR_MAIN_KEYS));
+    const std::vector<MenuEntry> entries = MenuEntries();
+    SetMenu(window, BuildMenuBar(entries));
+    keys_ = BuildKeyTable(entries);
     return window;
 }
 
 bool MainWindow::TranslateKeys(MSG& message) {
-    return keys_ != nullptr && window_ != nullptr &&
-           TranslateAcceleratorA(window_, keys_, &message) != 0;
+    return !keys_.empty() && window_ != nullptr &&
+           TranslateAcceleratorA(window_, keys_.get(), &message) != 0;
 }
 
 int MainWindow::RunMessageLoop() {
@@ -225,44 +272,11 @@ LRESULT MainWindow::OnDestroy(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // False for what is not a menu command.
 bool MainWindow::RunCommand(WPARAM command) {
-    switch (command) {
-    case CMD_OPEN_TEMPLATE:
-        // Only a new form gets the default font; a cancelled dialog or a kept draft
-        // keeps the operator's.
-        if (OpenDefinitionsCommand(document_, window_)) {
-            ApplyDefaultFieldFont(document_.form);
+    for (const CommandRun& entry : COMMAND_RUNS) {
+        if (static_cast<WPARAM>(entry.id) == command) {
+            entry.run(*this);
+            return true;
         }
-        return true;
-    case CMD_OPEN_RECEIVED:
-        OpenReceivedTextCommand(document_, window_);
-        return true;
-    case CMD_CLEAR_FORM:
-        ClearForm(document_.form);
-        return true;
-    case CMD_SAVE_FORM_IMAGE:
-        SaveFormImageCommand(document_.form, window_, document_.workspace.completed);
-        return true;
-    case CMD_SAVE_MESSAGE_TEXT:
-        SaveMessageTextCommand(document_, window_);
-        return true;
-    case CMD_PRINT_FORM:
-        PrintFormCommand(document_.form, window_);
-        return true;
-    case CMD_FONT:
-        FontCommand(document_, window_);
-        return true;
-    case CMD_HELP:
-        HelpCommand(document_, window_);
-        return true;
-    case CMD_SCROLL_PAGE_UP:
-        document_.form.Scroll(SB_VERT, SB_PAGEUP);
-        return true;
-    case CMD_SCROLL_PAGE_DOWN:
-        document_.form.Scroll(SB_VERT, SB_PAGEDOWN);
-        return true;
-    case CMD_ABOUT:
-        AboutCommand(window_);
-        return true;
     }
     return false;
 }
@@ -283,7 +297,9 @@ LRESULT MainWindow::OnCommand(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     if (failure != nullptr) {
         char text[256] = {};
-        wsprintfA(text, "The command could not be completed: %s.\n\n%s", failure, NotDone(command));
+        const Command* row = FindCommand(static_cast<int>(command));
+        wsprintfA(text, "The command could not be completed: %s.\n\n%s", failure,
+                  row != nullptr ? row->notDone : "");
         MessageBoxA(window_, text, PALLIMOR_TITLE, MB_OK | MB_ICONERROR);
     }
     return 0;

@@ -47,7 +47,7 @@ class MainWindow {
 
     Document document_;
     HWND window_ = nullptr; // not owned: the system destroys it when the operator closes it
-    HACCEL keys_ = nullptr; // from the resources, freed with the program
+    OwnedKeyTable keys_;
 };
 
 // Whole start-up; WinMain only calls this.

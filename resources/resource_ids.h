@@ -1,8 +1,5 @@
-// Identifiers shared by the resource script and the code.
+// Pallimor's command identifiers (their rows: app/command_list.h).
 #pragma once
-
-#define IDR_MAIN_MENU 501
-#define IDR_MAIN_KEYS 502
 
 #define CMD_OPEN_TEMPLATE 200
 #define CMD_OPEN_RECEIVED 201
