@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "form/definitions.h"
+#include "form/form_words.h"
 #include "form/text_reading.h"
 #include "maker/maker_window_win32.h"
 #include "maker/maker_words.h"
@@ -560,6 +563,96 @@ TEST_F(MakerWindow, ADefinitionsFileWhosePictureIsMissingOpensWithItsFieldsAndSa
     EXPECT_EQ(form.imageName, "gone.png");
     ASSERT_EQ(form.fields.size(), 1u);
     EXPECT_EQ(form.fields[0].x, 11);
+}
+
+} // namespace
+
+namespace {
+
+struct Shown {
+    std::string text;
+    bool question = false; // a Yes/No box
+};
+
+// Runs `work` while every box with the Form Maker's caption is answered: questions with
+// `button`, notices with OK. What they said, in order.
+std::vector<Shown> AnsweringEveryBox(const std::function<void()>& work, int button) {
+    std::atomic<bool> done{false};
+    std::vector<Shown> shown;
+    DialogDriver driver([&] {
+        while (!done) {
+            HWND box = FindOwnWindow(MAKER_TITLE);
+            if (box == nullptr) {
+                Sleep(20);
+                continue;
+            }
+            Sleep(50);
+            Shown seen;
+            for (const std::string& part : ChildTexts(box)) {
+                seen.text += part;
+            }
+            seen.question = GetDlgItem(box, IDYES) != nullptr;
+            PressButton(box, seen.question ? button : IDOK);
+            WaitUntilGone(box, 5000);
+            shown.push_back(seen);
+        }
+    });
+    work();
+    done = true;
+    driver.Join();
+    return shown;
+}
+
+TEST_F(MakerWindow, AFileOpenedCutIsSavedShorterOnlyWhenTheOperatorAgrees) {
+    std::vector<FieldBox> grid;
+    for (int i = 0; i < 1000; ++i) {
+        grid.push_back({10 * (i % 40), 12 * (i / 40), 8, 10});
+    }
+    const std::vector<FieldBox> first999(grid.begin(), grid.begin() + MAX_FIELDS);
+    // Commas only separate: the group after them lies past the read limit.
+    const std::string longText = "blank.bmp,\r\n10,0,8,10,\r\n20,0,8,10," +
+                                 std::string(TEXT_READ_LIMIT, ',') +
+                                 "\r\n30,0,8,10,\r\n0,0,0,0\r\n";
+    struct Case {
+        const char* name;
+        std::string content;
+        bool textCut;
+        std::size_t groupsInFile;
+        std::vector<FieldBox> kept;
+    } cases[] = {
+        {"Many.defs", DefinitionsOf("blank.bmp", grid), false, 1000, first999},
+        {"Long.defs", longText, true, 2, {{10, 0, 8, 10}, {20, 0, 8, 10}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = workspace.File(std::string("Templates\\") + c.name);
+        ASSERT_TRUE(WriteFileBytes(file, c.content));
+
+        std::vector<Shown> told =
+            AnsweringEveryBox([&] { EXPECT_TRUE(OpenInFormMaker(file)); }, IDOK);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].text, DefinitionsCutText(file, c.textCut));
+        ExpectFields(c.kept);
+
+        const std::string question =
+            CutFileSaveQuestion(c.name, c.textCut, c.groupsInFile, c.kept.size());
+        std::vector<Shown> asked = AnsweringEveryBox([] { Press('S', true); }, IDNO);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_TRUE(asked[0].question);
+        EXPECT_EQ(asked[0].text, question);
+        EXPECT_EQ(ReadFileBytes(file), c.content);
+
+        asked = AnsweringEveryBox([] { Press('S', true); }, IDYES);
+        ASSERT_GE(asked.size(), 1u);
+        EXPECT_EQ(asked[0].text, question);
+        EXPECT_EQ(ReadFileBytes(file), DefinitionsOf("blank.bmp", c.kept));
+        EXPECT_EQ(Title(), std::string("Pallimor Form Maker - ") + c.name);
+
+        // The operator agreed to the shorter file: it is no longer asked about.
+        for (const Shown& again : AnsweringEveryBox([] { Press('S', true); }, IDYES)) {
+            EXPECT_NE(again.text, question);
+        }
+    }
 }
 
 } // namespace
