@@ -14,6 +14,7 @@
 #include "app/message_commands_win32.h"
 #include "output/print_win32.h"
 #include "platform/menu_win32.h"
+#include "platform/window_class_win32.h"
 #include "output/snapshot_win32.h"
 #include "resources/resource_ids.h"
 #include "version.h"
@@ -191,18 +192,16 @@ void InitialiseCommonControls() {
 }
 
 ATOM RegisterMainWindowClass(HINSTANCE instance) {
-    WNDCLASSEXA windowClass = {};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.style = CS_HREDRAW | CS_VREDRAW;
-    windowClass.lpfnWndProc = MainWindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconA(instance, "PROGRAM_ICON");
-    windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    HICON icon = LoadIconA(instance, "PROGRAM_ICON");
     // 15 is COLOR_HIGHLIGHTTEXT + 1: the white shown around the form.
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(15));
-    windowClass.lpszClassName = MAIN_WINDOW_CLASS;
-    windowClass.hIconSm = LoadIconA(instance, "PROGRAM_ICON");
-    return RegisterClassExA(&windowClass);
+    const WindowClassSettings settings = {instance,
+                                          MAIN_WINDOW_CLASS,
+                                          MainWindowProc,
+                                          CS_HREDRAW | CS_VREDRAW,
+                                          reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(15)),
+                                          LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW)),
+                                          icon};
+    return RegisterWindowClass(settings);
 }
 
 } // namespace
@@ -243,15 +242,7 @@ bool MainWindow::TranslateKeys(MSG& message) {
 }
 
 int MainWindow::RunMessageLoop() {
-    MSG message = {};
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-        if (TranslateKeys(message)) {
-            continue;
-        }
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-    return static_cast<int>(message.wParam);
+    return ::RunMessageLoop([this](MSG& message) { return TranslateKeys(message); });
 }
 
 LRESULT MainWindow::OnCreate(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -44,16 +44,10 @@ std::string StatusText(gp::Status status) {
 
 bool AskGifName(HWND owner, const std::string& folder, wchar_t* name) {
     const std::wstring start = WideFromAnsi(folder);
-    OPENFILENAMEW dialog = {};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = owner;
-    dialog.lpstrFilter = L"GIF (*.gif)\0*.gif\0";
-    dialog.lpstrFile = name;
-    dialog.nMaxFile = GIF_NAME_CHARS;
-    dialog.lpstrInitialDir = start.c_str();
-    dialog.lpstrDefExt = L"gif";
     // No overwrite prompt of the dialog's: it would ask about the name before ".gif" is added.
-    dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY;
+    const WideFileDialogSettings settings = {nullptr, L"GIF (*.gif)\0*.gif\0", start.c_str(),
+                                             OFN_EXPLORER | OFN_HIDEREADONLY, L"gif"};
+    OPENFILENAMEW dialog = FileDialogRecord(owner, nullptr, settings, name, GIF_NAME_CHARS);
     return GetSaveFileNameW(&dialog) != 0;
 }
 

@@ -5,9 +5,12 @@
 #include "platform/file_names.h"
 #include "platform/text_win32.h"
 
-OPENFILENAMEA FileDialogRecord(HWND owner, HINSTANCE instance, const FileDialogSettings& settings,
-                               char* buffer, DWORD capacity) {
-    OPENFILENAMEA record = {};
+namespace {
+
+template <typename Record, typename Char>
+Record RecordOf(HWND owner, HINSTANCE instance, const FileDialogSettingsOf<Char>& settings,
+                Char* buffer, DWORD capacity) {
+    Record record = {};
     record.lStructSize = sizeof record;
     record.hwndOwner = owner;
     record.hInstance = instance;
@@ -19,6 +22,19 @@ OPENFILENAMEA FileDialogRecord(HWND owner, HINSTANCE instance, const FileDialogS
     record.Flags = settings.flags;
     record.lpstrDefExt = settings.defaultExtension;
     return record;
+}
+
+} // namespace
+
+OPENFILENAMEA FileDialogRecord(HWND owner, HINSTANCE instance, const FileDialogSettings& settings,
+                               char* buffer, DWORD capacity) {
+    return RecordOf<OPENFILENAMEA>(owner, instance, settings, buffer, capacity);
+}
+
+OPENFILENAMEW FileDialogRecord(HWND owner, HINSTANCE instance,
+                               const WideFileDialogSettings& settings, wchar_t* buffer,
+                               DWORD capacity) {
+    return RecordOf<OPENFILENAMEW>(owner, instance, settings, buffer, capacity);
 }
 
 std::string DialogStartFolder(const char* initialFolder) {

@@ -7,19 +7,24 @@
 
 #include <string>
 
-// What tells one 8-bit file dialog from another.
-struct FileDialogSettings {
-    const char* title;
-    const char* filter; // pairs of shown text and pattern, ending in an empty text
-    const char* initialFolder;
+// What tells one file dialog from another, in 8-bit or wide characters.
+template <typename Char> struct FileDialogSettingsOf {
+    const Char* title;
+    const Char* filter; // pairs of shown text and pattern, ending in an empty text
+    const Char* initialFolder;
     DWORD flags;
-    const char* defaultExtension; // null for none
+    const Char* defaultExtension; // null for none
 };
+using FileDialogSettings = FileDialogSettingsOf<char>;
+using WideFileDialogSettings = FileDialogSettingsOf<wchar_t>;
 
-// The record for GetOpenFileNameA or GetSaveFileNameA; every member not given is zero.
+// The record for GetOpenFileName or GetSaveFileName; every member not given is zero.
 // The buffer holds `capacity` characters with the terminator.
 OPENFILENAMEA FileDialogRecord(HWND owner, HINSTANCE instance, const FileDialogSettings& settings,
                                char* buffer, DWORD capacity);
+OPENFILENAMEW FileDialogRecord(HWND owner, HINSTANCE instance,
+                               const WideFileDialogSettings& settings, wchar_t* buffer,
+                               DWORD capacity);
 
 // The folder a file dialog opens in: its initial folder when that is there,
 // otherwise the current folder.
