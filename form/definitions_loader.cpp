@@ -13,6 +13,15 @@ DefinitionsFile ReadDefinitionsFile(const std::string& path, const CodePage& pag
     file.form = ParseDefinitions(file.text.text);
     // Beside the definitions file, whichever folder a dialog left current.
     file.picturePath = PathBesideFile(path, file.form.imageName, page);
+    file.namesPath = FieldNamesPath(path, page);
+    CappedText names;
+    if (file.text.opened && !PathNamesDevice(file.namesPath, page)) {
+        names = ReadCappedText(file.namesPath);
+    }
+    // Without a names file every field is known by its number, as on older stations.
+    file.names =
+        names.opened ? ParseFieldNames(names.text, file.form.fields.size(), page) : FieldNames{};
+    file.names.fields.resize(file.form.fields.size());
     return file;
 }
 
@@ -30,6 +39,10 @@ std::vector<std::string> DefinitionsNotices(const DefinitionsFile& file,
         file.path, FindDefinitionsMistakes(file.text.text, file.form, picture), picture);
     if (!mistakes.empty()) {
         notices.push_back(mistakes);
+    }
+    std::string names = FieldNamesMistakesText(file.namesPath, file.names, file.form.fields.size());
+    if (!names.empty()) {
+        notices.push_back(names);
     }
     return notices;
 }

@@ -7,6 +7,7 @@
 
 #include "form/definitions.h"
 #include "form/definitions_check.h"
+#include "form/field_names.h"
 #include "form/text_reading.h"
 #include "platform/code_page.h"
 
@@ -16,6 +17,8 @@ struct DefinitionsFile {
     CappedText text;         // text.opened is false when it could not be read
     FormTemplate form;       // empty when it could not be read
     std::string picturePath; // the picture's name taken beside the file
+    std::string namesPath;   // the field names file beside it
+    FieldNames names;        // one per field; names.read is false without such a file
     bool Cut() const { return text.cut || form.fieldsCut; }
 };
 
@@ -24,7 +27,8 @@ DefinitionsFile ReadDefinitionsFile(const std::string& path, const CodePage& pag
 
 // What a read file's reader is told once its form stands, one message each in this order:
 // the picture that cannot be shown (`pictureNotice`, already in words), a file cut at the
-// read limit or at the most fields a form holds, the author's mistakes.
+// read limit or at the most fields a form holds, the author's mistakes, those of the field
+// names file.
 std::vector<std::string> DefinitionsNotices(const DefinitionsFile& file,
                                             const std::string& pictureNotice,
                                             const PictureExtent& picture);

@@ -1,6 +1,7 @@
 #include "form/form_words.h"
 
 #include "form/definitions.h"
+#include "form/field_list.h"
 #include "form/text_reading.h"
 #include "platform/file_names.h"
 
@@ -91,4 +92,26 @@ std::string PictureNotShownText(const std::string& imageName, const std::string&
 
 std::string PictureNotOpenedText(const std::string& path, const std::string& problem) {
     return "The picture\n\n" + path + "\n\ncannot be opened.\n\n" + problem;
+}
+
+std::string FieldNamesMistakesText(const std::string& path, const FieldNames& names,
+                                   std::size_t fieldCount) {
+    if (names.extraLines == 0 && names.longNames.empty()) {
+        return std::string();
+    }
+    std::string text = "The field names file \"" + path + "\" has mistakes:\n\n";
+    if (names.extraLines > 0) {
+        text += "It names " + std::to_string(names.extraLines) +
+                (names.extraLines == 1 ? " field" : " fields") + " more than the form has (" +
+                std::to_string(fieldCount) + (fieldCount == 1 ? " field" : " fields") + "); " +
+                (names.extraLines == 1 ? "that line is" : "those lines are") + " not used.\n\n";
+    }
+    if (!names.longNames.empty()) {
+        text += "The " + std::string(names.longNames.size() == 1 ? "name of " : "names of ") +
+                FieldNumbers(names.longNames) + (names.longNames.size() == 1 ? " is" : " are") +
+                " longer than " + std::to_string(FIELD_NAME_LIMIT) +
+                " characters; only the first " + std::to_string(FIELD_NAME_LIMIT) +
+                " are used.\n\n";
+    }
+    return text + "Each line of that file names one field, in the order of the definitions file.";
 }

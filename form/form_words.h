@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "form/field_names.h"
 #include "form/picture_outcome.h"
 #include "platform/code_page.h"
 
@@ -34,6 +35,11 @@ std::string PictureProblemText(const PictureLoad& load, const std::string& syste
 // The picture a definitions file names cannot be shown; `problem` is one of the above.
 std::string PictureNotShownText(const std::string& imageName, const std::string& definitionsPath,
                                 const std::string& folder, const std::string& problem);
+
+// The names file has more named lines than the form has fields, or names too long to show
+// whole; empty when it has neither.
+std::string FieldNamesMistakesText(const std::string& path, const FieldNames& names,
+                                   std::size_t fieldCount);
 
 // A picture opened on its own cannot be.
 std::string PictureNotOpenedText(const std::string& path, const std::string& problem);

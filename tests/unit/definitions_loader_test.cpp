@@ -23,6 +23,33 @@ std::string ManyFields(int count) {
     return text + "0,0,0,0\n";
 }
 
+// The names file is read with its form; its mistakes are told after the form's own.
+TEST(ReadDefinitionsFile, ReadsTheFieldNamesBesideIt) {
+    TempFolder folder;
+    const std::string definitions = "form.png,\n10,10,50,20,\n10,40,50,20,\n0,0,0,0\n";
+    const std::string path = folder.Write("named.defs", definitions);
+    folder.Write("named.fields", "To\tcallsign\r\nFrom\r\nExtra\r\n");
+    folder.Write("plain.defs", definitions);
+    PictureExtent picture;
+
+    DefinitionsFile named = ReadDefinitionsFile(path, WesternCodePage());
+    EXPECT_EQ(named.namesPath, folder.PathOf("named.fields"));
+    ASSERT_TRUE(named.names.read);
+    ASSERT_EQ(named.names.fields.size(), 2u);
+    EXPECT_EQ(named.names.fields[0].name, "To");
+    EXPECT_EQ(named.names.fields[0].kind, "callsign");
+    EXPECT_EQ(named.names.fields[1].name, "From");
+    std::vector<std::string> notices = DefinitionsNotices(named, "", picture);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(Has(notices[0], folder.PathOf("named.fields"))) << notices[0];
+    EXPECT_TRUE(Has(notices[0], "1 field more than the form has (2 fields)")) << notices[0];
+
+    DefinitionsFile plain = ReadDefinitionsFile(folder.PathOf("plain.defs"), WesternCodePage());
+    EXPECT_FALSE(plain.names.read);
+    EXPECT_EQ(plain.names.fields.size(), 2u);
+    EXPECT_TRUE(DefinitionsNotices(plain, "", picture).empty());
+}
+
 // Both programs read a file through here, so each kind of file is told the same in both.
 TEST(ReadDefinitionsFile, TellsEveryKindOfFileOnce) {
     TempFolder folder;
