@@ -5,32 +5,17 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "form/field_box_win32.h"
 #include "form/field_list.h"
 #include "form/scroll_rules.h"
 #include "platform/text_win32.h"
 
-namespace {
-
-// Light enough that the text stays plain, strong enough to see at a glance.
-constexpr COLORREF FOCUS_TINT = RGB(220, 235, 255);
-constexpr COLORREF SHOWS_LESS_TINT = RGB(255, 222, 200);         // holds more than it shows
-constexpr COLORREF FOCUSED_SHOWS_LESS_TINT = RGB(255, 200, 170); // both at once
-
-} // namespace
-
+// What the panel's window procedure reads.
 struct FormPanelState {
-    Form* form = nullptr; // kept up to date when the form object moves
-    HWND mainWindow = nullptr;
-    int fieldCount = 0;
-    HWND lastFocus = nullptr;
-    std::vector<char> showsLess; // field k at k - 1
-    bool plain = false;          // a copy is being made: no tint, no mark, no sign
-    HWND sign = nullptr;         // the form's tip; may be missing
-    HWND signedField = nullptr;  // the field the sign is up for
-    std::string signText;
-    OwnedBrush focusTint{CreateSolidBrush(FOCUS_TINT)};
-    OwnedBrush showsLessTint{CreateSolidBrush(SHOWS_LESS_TINT)};
-    OwnedBrush focusedShowsLessTint{CreateSolidBrush(FOCUSED_SHOWS_LESS_TINT)};
+    FormPanelState(HWND window, std::function<void(const RECT&)> showArea)
+        : mainWindow(window), boxes(window, std::move(showArea)) {}
+    HWND mainWindow;
+    FieldBoxes boxes;
 };
 
 namespace {
@@ -48,8 +33,7 @@ constexpr int64_t LARGEST_STAND_IN = 4096;
 constexpr int SCROLL_LINE = 20; // pixels per arrow click; a wheel notch is three
 constexpr int WHEEL_LINES = 3;
 
-// The system's procedures of the classes we subclass; the same for every window of a class.
-WNDPROC editProcedure = nullptr;
+// The system's procedure of the static class; the same for every panel.
 WNDPROC staticProcedure = nullptr;
 
 OwnedWindow CreateChild(const char* windowClass, DWORD style, int x, int y, int width, int height,
@@ -69,290 +53,6 @@ FormPanelState* StateOfPanel(HWND panel) {
     return reinterpret_cast<FormPanelState*>(GetWindowLongPtrA(panel, GWLP_USERDATA));
 }
 
-// A key's own character is already queued behind it (TranslateMessage ran first).
-void DropQueuedCharacter(HWND field, wchar_t character) {
-    MSG queued = {};
-    if (PeekMessageA(&queued, field, WM_CHAR, WM_CHAR, PM_NOREMOVE) &&
-        queued.wParam == static_cast<WPARAM>(character)) {
-        PeekMessageA(&queued, field, WM_CHAR, WM_CHAR, PM_REMOVE);
-    }
-}
-
-// Field k is the box of control identifier k; the order wraps around.
-void FocusNeighbour(HWND field, int step) {
-    HWND panel = GetParent(field);
-    FormPanelState* state = StateOfPanel(panel);
-    if (state == nullptr || state->fieldCount == 0) {
-        return;
-    }
-    int k = GetDlgCtrlID(field) - 1;
-    int next = ((k + step) % state->fieldCount + state->fieldCount) % state->fieldCount;
-    HWND target = GetDlgItem(panel, next + 1);
-    if (target != nullptr) {
-        SetFocus(target);
-        SendMessageA(target, EM_SETSEL, 0, 0); // the caret at its start: nothing is selected
-    }
-}
-
-int LineHeight(HWND field) {
-    auto dc = OwnWindowDc(field);
-    auto font = reinterpret_cast<HFONT>(SendMessageA(field, WM_GETFONT, 0, 0));
-    Selection selected(dc.get(), font != nullptr ? font : GetStockObject(SYSTEM_FONT));
-    TEXTMETRICA metrics = {};
-    GetTextMetricsA(dc.get(), &metrics);
-    return std::max<LONG>(1, metrics.tmHeight);
-}
-
-// One line of its font and no more: Enter there would type a line break nobody sees.
-bool IsOneLineHigh(HWND field) {
-    RECT client = {};
-    GetClientRect(field, &client);
-    return client.bottom < 2 * LineHeight(field);
-}
-
-// As many lines as its box holds, counted as the box counts them when it refuses typing.
-bool ShowsAllText(HWND field) {
-    RECT format = {};
-    SendMessageA(field, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
-    const LRESULT visible = std::max<LONG>(1, (format.bottom - format.top) / LineHeight(field));
-    return SendMessageA(field, EM_GETLINECOUNT, 0, 0) <= visible;
-}
-
-int FieldNumber(const FormPanelState& state, HWND field) {
-    int k = GetDlgCtrlID(field);
-    return k >= 1 && k <= state.fieldCount ? k : 0;
-}
-
-void Repaint(HWND window) {
-    InvalidateRect(window, nullptr, TRUE);
-}
-
-void UpdateMark(FormPanelState& state, HWND field) {
-    int k = FieldNumber(state, field);
-    if (k == 0) {
-        return;
-    }
-    char less = ShowsAllText(field) ? 0 : 1;
-    if (state.showsLess[static_cast<size_t>(k - 1)] != less) {
-        state.showsLess[static_cast<size_t>(k - 1)] = less;
-        Repaint(field);
-    }
-}
-
-TTTOOLINFOA SignTool(const FormPanelState& state) {
-    TTTOOLINFOA tool = {};
-    tool.cbSize = TTTOOLINFOA_V1_SIZE; // the oldest common controls know this one
-    tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
-    tool.hwnd = state.mainWindow;
-    tool.uId = 1;
-    tool.lpszText = const_cast<char*>(state.signText.c_str());
-    return tool;
-}
-
-void HideSign(FormPanelState& state) {
-    if (state.signedField == nullptr) {
-        return;
-    }
-    Repaint(state.signedField);
-    state.signedField = nullptr;
-    if (state.sign != nullptr) {
-        TTTOOLINFOA tool = SignTool(state);
-        SendMessageA(state.sign, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
-    }
-}
-
-// No box to close while typing: a sound, the field tinted and a tip under it.
-void ShowSign(FormPanelState& state, HWND field, const std::string& text) {
-    MessageBeep(MB_OK);
-    HideSign(state);
-    state.signedField = field;
-    state.signText = text;
-    Repaint(field);
-    if (state.sign == nullptr) {
-        return;
-    }
-    TTTOOLINFOA tool = SignTool(state);
-    SendMessageA(state.sign, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
-    RECT box = {};
-    GetWindowRect(field, &box);
-    SendMessageA(state.sign, TTM_TRACKPOSITION, 0, MAKELPARAM(box.left, box.bottom + 2));
-    SendMessageA(state.sign, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
-}
-
-// Characters as the operator counts them: a line break is one, a double-byte character one.
-std::vector<size_t> CharacterEnds(const std::string& text) {
-    std::vector<size_t> ends;
-    const char* start = text.c_str();
-    const char* at = start;
-    while (*at != '\0') {
-        const char* next = (at[0] == '\r' && at[1] == '\n') ? at + 2 : CharNextA(at);
-        if (next == at) {
-            break;
-        }
-        at = next;
-        ends.push_back(static_cast<size_t>(at - start));
-    }
-    return ends;
-}
-
-std::string ClipboardText(HWND field) {
-    std::string text;
-    if (!IsClipboardFormatAvailable(CF_TEXT) || !OpenClipboard(field)) {
-        return text;
-    }
-    HANDLE data = GetClipboardData(CF_TEXT);
-    const char* locked = data != nullptr ? static_cast<const char*>(GlobalLock(data)) : nullptr;
-    if (locked != nullptr) {
-        text = locked;
-        GlobalUnlock(data);
-    }
-    CloseClipboard();
-    return text;
-}
-
-bool FitsWith(HWND field, const std::string& text) {
-    SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    return ShowsAllText(field);
-}
-
-// The box refuses a paste that does not fit as a whole; the operator gets what fits and is
-// told how much was left. False when the box may paste it itself.
-bool PasteWhatFits(HWND field) {
-    FormPanelState* state = StateOfPanel(GetParent(field));
-    const std::string pasted = ClipboardText(field);
-    if (state == nullptr || pasted.empty()) {
-        return false;
-    }
-    DWORD start = 0;
-    DWORD end = 0;
-    SendMessageA(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-                 reinterpret_cast<LPARAM>(&end));
-    const std::string text = WindowTextOf(field);
-    if (start > end || end > text.size()) {
-        return false;
-    }
-    const std::string before = text.substr(0, start);
-    const std::string after = text.substr(end);
-    SendMessageA(field, WM_SETREDRAW, FALSE, 0);
-    const std::vector<size_t> ends = CharacterEnds(pasted);
-    size_t taken = 0; // characters of the paste that fit
-    if (FitsWith(field, before + pasted + after)) {
-        taken = ends.size();
-    } else {
-        size_t low = 0;
-        size_t high = ends.size(); // the whole does not fit
-        while (low + 1 < high) {
-            size_t middle = (low + high) / 2;
-            if (FitsWith(field, before + pasted.substr(0, ends[middle - 1]) + after)) {
-                low = middle;
-            } else {
-                high = middle;
-            }
-        }
-        taken = low;
-    }
-    const size_t bytes = taken == 0 ? 0 : ends[taken - 1];
-    SendMessageA(field, WM_SETTEXT, 0,
-                 reinterpret_cast<LPARAM>((before + pasted.substr(0, bytes) + after).c_str()));
-    SendMessageA(field, WM_SETREDRAW, TRUE, 0);
-    SendMessageA(field, EM_SETSEL, start + bytes, start + bytes);
-    SendMessageA(field, EM_SCROLLCARET, 0, 0);
-    SendMessageA(field, EM_SETMODIFY, TRUE, 0);
-    Repaint(field);
-    if (taken < ends.size()) {
-        ShowSign(*state, field,
-                 "This field is full: " + std::to_string(ends.size() - taken) + " of the " +
-                     std::to_string(ends.size()) + " characters pasted were not taken.");
-    }
-    return true;
-}
-
-HBRUSH TintOf(FormPanelState& state, HWND field, HDC dc) {
-    int k = FieldNumber(state, field);
-    if (state.plain || k == 0) {
-        return nullptr;
-    }
-    const bool focused = GetFocus() == field;
-    const bool less =
-        state.showsLess[static_cast<size_t>(k - 1)] != 0 || state.signedField == field;
-    if (!focused && !less) {
-        return nullptr;
-    }
-    SetBkColor(dc, focused && less ? FOCUSED_SHOWS_LESS_TINT : less ? SHOWS_LESS_TINT : FOCUS_TINT);
-    return focused && less ? state.focusedShowsLessTint.get()
-           : less          ? state.showsLessTint.get()
-                           : state.focusTint.get();
-}
-
-bool OnFieldKey(HWND field, WPARAM key) {
-    const bool control = GetKeyState(VK_CONTROL) < 0;
-    const bool shift = GetKeyState(VK_SHIFT) < 0;
-    if (key == VK_TAB) {
-        DropQueuedCharacter(field, L'\t');
-        if (control) {
-            SendMessageA(field, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("\t"));
-        } else {
-            FocusNeighbour(field, shift ? -1 : 1);
-        }
-        return true;
-    }
-    if (key == VK_RETURN && !control && IsOneLineHigh(field)) {
-        DropQueuedCharacter(field, L'\r');
-        FocusNeighbour(field, shift ? -1 : 1);
-        return true;
-    }
-    return false;
-}
-
-void ScrollFieldIntoView(HWND field);
-
-LRESULT CALLBACK FieldProcedure(HWND field, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_KEYDOWN:
-        if (FormPanelState* state = StateOfPanel(GetParent(field))) {
-            HideSign(*state);
-        }
-        if (OnFieldKey(field, wParam)) {
-            return 0;
-        }
-        break;
-    case WM_PASTE:
-        if (PasteWhatFits(field)) {
-            return 0;
-        }
-        break;
-    case WM_KILLFOCUS:
-        if (FormPanelState* state = StateOfPanel(GetParent(field))) {
-            HideSign(*state);
-        }
-        Repaint(field);
-        break;
-    case WM_CHAR:
-        // A tab character only with Ctrl; a bare one has moved the focus.
-        if (wParam == '\t' && GetKeyState(VK_CONTROL) >= 0) {
-            return 0;
-        }
-        break;
-    case WM_SETFOCUS: {
-        LRESULT result = CallWindowProcA(editProcedure, field, message, wParam, lParam);
-        ScrollFieldIntoView(field);
-        Repaint(field);
-        return result;
-    }
-    default:
-        break;
-    }
-    return CallWindowProcA(editProcedure, field, message, wParam, lParam);
-}
-
-void OnFieldNotice(FormPanelState& state, HWND field, WORD notice) {
-    if (notice == EN_CHANGE) {
-        UpdateMark(state, field);
-    } else if (notice == EN_MAXTEXT) {
-        ShowSign(state, field, "This field is full: what does not fit its box is not taken.");
-    }
-}
-
 LRESULT CALLBACK PanelProcedure(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
     FormPanelState* state = StateOfPanel(panel);
     if (state == nullptr) {
@@ -364,18 +64,23 @@ LRESULT CALLBACK PanelProcedure(HWND panel, UINT message, WPARAM wParam, LPARAM 
         // The wheel turned over a field reaches the panel; the form scrolls, not the field.
         return SendMessageA(state->mainWindow, message, wParam, lParam);
     case WM_CTLCOLOREDIT:
-        if (HBRUSH tint =
-                TintOf(*state, reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam))) {
+        if (HBRUSH tint = state->boxes.TintOf(reinterpret_cast<HWND>(lParam),
+                                              reinterpret_cast<HDC>(wParam))) {
             return reinterpret_cast<LRESULT>(tint);
         }
         break;
     case WM_COMMAND:
-        OnFieldNotice(*state, reinterpret_cast<HWND>(lParam), HIWORD(wParam));
+        state->boxes.OnNotice(reinterpret_cast<HWND>(lParam), HIWORD(wParam));
         return 0;
     default:
         break;
     }
     return CallWindowProcA(staticProcedure, panel, message, wParam, lParam);
+}
+
+// The boxes scroll the form through this; it follows the form object when that moves.
+std::function<void(const RECT&)> ShowsAreaOf(Form& form) {
+    return [&form](const RECT& area) { form.ShowArea(area); };
 }
 
 void ShowBitmap(HWND panel, HBITMAP bitmap) {
@@ -425,7 +130,7 @@ Form& Form::operator=(Form&& other) noexcept {
         mainWindow_ = other.mainWindow_;
         panelState_ = std::move(other.panelState_);
         if (panelState_ != nullptr) {
-            panelState_->form = this;
+            panelState_->boxes.SetShowArea(ShowsAreaOf(*this));
         }
         other.fields_.clear();
     }
@@ -459,9 +164,7 @@ void Form::Build(HWND mainWindow, const std::vector<FieldRect>& fields,
     TakeDownWindows();
     ReleaseFormImage(formImage_);
     mainWindow_ = mainWindow;
-    panelState_ = std::make_unique<FormPanelState>();
-    panelState_->form = this;
-    panelState_->mainWindow = mainWindow;
+    panelState_ = std::make_unique<FormPanelState>(mainWindow, ShowsAreaOf(*this));
     imagePanel_ = CreateChild("static", IMAGE_PANEL_STYLE, 0, 0, 1, 1, mainWindow);
     SetWindowLongPtrA(imagePanel_.get(), GWLP_USERDATA,
                       reinterpret_cast<LONG_PTR>(panelState_.get()));
@@ -474,12 +177,9 @@ void Form::Build(HWND mainWindow, const std::vector<FieldRect>& fields,
         int id = static_cast<int>(fields_.size()) + 1;
         fields_.push_back(CreateChild("edit", FIELD_STYLE, field.x, field.y, field.width,
                                       field.height, imagePanel_.get(), id));
-        WNDPROC original = Subclass(fields_.back().get(), FieldProcedure);
-        editProcedure = original != nullptr ? original : editProcedure;
+        panelState_->boxes.Adopt(fields_.back().get());
     }
-    panelState_->fieldCount = fieldCount();
-    panelState_->showsLess.assign(fields_.size(), 0);
-    panelState_->lastFocus = Field(1);
+    panelState_->boxes.Open(fieldCount(), Field(1));
     // Not owned by the main window, so that only this object destroys it. Without the
     // common controls there is no tip; the sound and the tint still tell.
     auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(mainWindow, GWLP_HINSTANCE));
@@ -487,10 +187,7 @@ void Form::Build(HWND mainWindow, const std::vector<FieldRect>& fields,
                                         WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0, 0,
                                         nullptr, nullptr, instance, nullptr));
     if (!sign_.empty()) {
-        panelState_->sign = sign_.get();
-        TTTOOLINFOA tool = SignTool(*panelState_);
-        SendMessageA(sign_.get(), TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
-        SendMessageA(sign_.get(), TTM_SETMAXTIPWIDTH, 0, 400);
+        panelState_->boxes.UseSign(sign_.get());
     }
     if (formImage_.bitmap.empty()) {
         ShowStandIn(fields);
@@ -568,7 +265,7 @@ void Form::ScrollTo(int x, int y) {
     y = ClampScroll(y, client.bottom, size.cy);
     POINT now = ScrollPosition();
     if (now.x != x || now.y != y) {
-        HideSign(*panelState_); // it would point at where the field was
+        panelState_->boxes.HideSign(); // it would point at where the field was
         SetWindowPos(imagePanel_.get(), HWND_BOTTOM, -x, -y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
         // The status box sits over the form; moving the form under it leaves it to repaint.
         InvalidateRect(statusBox_.get(), nullptr, TRUE);
@@ -639,7 +336,7 @@ void Form::FocusField() const {
     if (panelState_ == nullptr) {
         return;
     }
-    HWND field = panelState_->lastFocus;
+    HWND field = panelState_->boxes.LastFocus();
     if (field == nullptr || !IsWindow(field)) {
         field = Field(1);
     }
@@ -647,24 +344,6 @@ void Form::FocusField() const {
         SetFocus(field);
     }
 }
-
-namespace {
-
-// The field's top-left corner always, the whole of it when it fits the client area.
-void ScrollFieldIntoView(HWND field) {
-    HWND panel = GetParent(field);
-    FormPanelState* state = StateOfPanel(panel);
-    if (state == nullptr) {
-        return;
-    }
-    state->lastFocus = field;
-    RECT box = {};
-    GetWindowRect(field, &box);
-    MapWindowPoints(nullptr, panel, reinterpret_cast<POINT*>(&box), 2);
-    state->form->ShowArea(box);
-}
-
-} // namespace
 
 void Form::ShowArea(const RECT& area) {
     if (imagePanel_.empty()) {
@@ -742,7 +421,7 @@ void Form::CheckAllFit() {
         return;
     }
     for (const OwnedWindow& field : fields_) {
-        UpdateMark(*panelState_, field.get());
+        panelState_->boxes.UpdateMark(field.get());
     }
 }
 
@@ -809,15 +488,14 @@ void Form::Repaint() const {
 
 Form::PlainView::PlainView(const Form& form) : form_(form) {
     if (form_.panelState_ != nullptr) {
-        HideSign(*form_.panelState_);
-        form_.panelState_->plain = true;
+        form_.panelState_->boxes.SetPlain(true);
         form_.Repaint();
     }
 }
 
 Form::PlainView::~PlainView() {
     if (form_.panelState_ != nullptr) {
-        form_.panelState_->plain = false;
+        form_.panelState_->boxes.SetPlain(false);
         form_.Repaint();
     }
 }

@@ -22,7 +22,7 @@
 #include "form/form_image_win32.h"
 #include "platform/owned_win32.h"
 
-struct FormPanelState; // what the panel's and the boxes' window procedures share
+struct FormPanelState; // what the panel's window procedure reads, the field boxes among it
 
 class Form {
   public:
