@@ -7,7 +7,8 @@
 
 #include "form/field_box_win32.h"
 #include "form/field_list.h"
-#include "form/scroll_rules.h"
+#include "platform/scroll_bars_win32.h"
+#include "platform/scroll_rules.h"
 #include "platform/text_win32.h"
 
 // What the panel's window procedure reads.
@@ -228,27 +229,7 @@ void Form::Layout() {
     }
     layingOut_ = true;
     POINT at = ScrollPosition();
-    // Twice: a scroll bar that appears narrows the client area, which may call for the other.
-    for (int pass = 0; pass < 2; ++pass) {
-        RECT client = {};
-        GetClientRect(mainWindow_, &client);
-        const SIZE size = Extent(client);
-        const int bars[] = {SB_HORZ, SB_VERT};
-        const LONG views[] = {client.right, client.bottom};
-        const LONG contents[] = {size.cx, size.cy};
-        LONG* positions[] = {&at.x, &at.y};
-        for (int i = 0; i < 2; ++i) {
-            *positions[i] = ClampScroll(*positions[i], views[i], contents[i]);
-            SCROLLINFO info = {};
-            info.cbSize = sizeof info;
-            info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-            info.nMin = 0;
-            info.nMax = contents[i] > 0 ? contents[i] - 1 : 0;
-            info.nPage = static_cast<UINT>(views[i] > 0 ? views[i] : 0);
-            info.nPos = *positions[i];
-            SetScrollInfo(mainWindow_, bars[i], &info, TRUE);
-        }
-    }
+    LayOutScrollBars(mainWindow_, at, [this](const RECT& client) { return Extent(client); });
     ScrollTo(at.x, at.y);
     RECT client = {};
     GetClientRect(mainWindow_, &client);
@@ -270,53 +251,23 @@ void Form::ScrollTo(int x, int y) {
         // The status box sits over the form; moving the form under it leaves it to repaint.
         InvalidateRect(statusBox_.get(), nullptr, TRUE);
     }
-    // Redrawing a bar costs milliseconds under Wine: only a bar that moves is drawn again.
-    if (GetScrollPos(mainWindow_, SB_HORZ) != x) {
-        SetScrollPos(mainWindow_, SB_HORZ, x, TRUE);
-    }
-    if (GetScrollPos(mainWindow_, SB_VERT) != y) {
-        SetScrollPos(mainWindow_, SB_VERT, y, TRUE);
-    }
+    MoveScrollBar(mainWindow_, SB_HORZ, x);
+    MoveScrollBar(mainWindow_, SB_VERT, y);
 }
 
 void Form::Scroll(int bar, int request) {
     if (imagePanel_.empty()) {
         return;
     }
-    SCROLLINFO info = {};
-    info.cbSize = sizeof info;
-    info.fMask = SIF_ALL;
-    GetScrollInfo(mainWindow_, bar, &info);
     RECT client = {};
     GetClientRect(mainWindow_, &client);
     const SIZE size = Extent(client);
     const int view = bar == SB_VERT ? client.bottom : client.right;
     const int content = bar == SB_VERT ? size.cy : size.cx;
-    int position = info.nPos;
-    switch (request) {
-    case SB_LINEUP:
-        position = ScrollBy(position, -SCROLL_LINE, view, content);
-        break;
-    case SB_LINEDOWN:
-        position = ScrollBy(position, SCROLL_LINE, view, content);
-        break;
-    case SB_PAGEUP:
-        position = ScrollBy(position, -(view - SCROLL_LINE), view, content);
-        break;
-    case SB_PAGEDOWN:
-        position = ScrollBy(position, view - SCROLL_LINE, view, content);
-        break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-        position = ClampScroll(info.nTrackPos, view, content);
-        break;
-    case SB_TOP:
-        position = 0;
-        break;
-    case SB_BOTTOM:
-        position = ClampScroll(content, view, content);
-        break;
-    default:
+    int position = GetScrollPos(mainWindow_, bar);
+    // A page keeps one line of the last in view.
+    if (!ScrollRequestTarget(mainWindow_, bar, request, view, content, SCROLL_LINE,
+                             view - SCROLL_LINE, position)) {
         return;
     }
     POINT at = ScrollPosition();

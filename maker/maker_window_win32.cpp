@@ -11,7 +11,7 @@
 #include "form/definitions_loader_win32.h"
 #include "form/form_words.h"
 #include "form/form_image_win32.h"
-#include "form/scroll_rules.h"
+#include "platform/scroll_rules.h"
 #include "form/text_reading.h"
 #include "maker/box_finder.h"
 #include "maker/definitions_writer.h"

@@ -1,4 +1,4 @@
-#include "form/scroll_rules.h"
+#include "platform/scroll_rules.h"
 
 #include <gtest/gtest.h>
 
