@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/app_words.h"
 #include "form/definitions_loader_win32.h"
 #include "platform/file_dialog_win32.h"
 #include "version.h"
@@ -67,9 +68,7 @@ bool MayDiscardTyping(const Form& form, HWND owner, const char* command, const c
     if (!form.HoldsTyping()) {
         return true;
     }
-    std::string text = "The form holds text typed since it was last saved or opened. \"" +
-                       std::string(command) + "\" " + effect +
-                       ", and that text is lost.\n\nDiscard the typed text and go on?";
+    const std::string text = DiscardTypingQuestion(command, effect);
     return MessageBoxA(owner, text.c_str(), command, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) ==
            IDYES;
 }

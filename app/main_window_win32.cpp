@@ -8,6 +8,7 @@
 
 #include "platform/run_time_function_win32.h"
 #include "platform/text_win32.h"
+#include "app/app_words.h"
 #include "app/commands.h"
 #include "platform/code_page_win32.h"
 #include "app/form_commands_win32.h"
@@ -45,21 +46,14 @@ bool CurrentFolderFitsCodePage(std::wstring& folder) {
 }
 
 void WarnForeignFolder(HWND owner, const std::wstring& folder) {
-    std::wstring text =
-        L"The start folder's path has characters that this system's code page (Windows-" +
-        std::to_wstring(GetACP()) + L") cannot hold:\n\n" + folder +
-        L"\n\nPallimor keeps its file names in that code page, so it cannot work in this "
-        L"folder: the workspace folders (\"Templates\", \"Incoming\", \"Outgoing\", "
-        L"\"Completed messages\") have not been made, and opening and saving files here "
-        L"would fail.\n\nStart Pallimor from a folder whose path has only letters of that code "
-        L"page, for instance C:\\Pallimor.";
+    const std::wstring text = ForeignFolderText(GetACP(), folder);
     MessageBoxW(owner, text.c_str(), WideFromAnsi(PALLIMOR_TITLE).c_str(), MB_OK | MB_ICONWARNING);
 }
 
-// Makes the four folders; the text tells which of them are not folders afterwards.
-std::string FoldersNotMade(const WorkspacePaths& paths) {
+// Makes the four folders; tells which of them are not folders afterwards.
+std::vector<FolderNotMade> MakeWorkspaceFolders(const WorkspacePaths& paths) {
     const std::string& base = paths.base;
-    std::string lines;
+    std::vector<FolderNotMade> notMade;
     for (const std::string* path :
          {&paths.templates, &paths.incoming, &paths.outgoing, &paths.completed}) {
         const char* folder = path->c_str();
@@ -69,31 +63,11 @@ std::string FoldersNotMade(const WorkspacePaths& paths) {
             continue;
         }
         std::string why = attributes != INVALID_FILE_ATTRIBUTES
-                              ? "a file of that name is in the way"
+                              ? FILE_IN_THE_WAY
                               : SystemErrorText(error == ERROR_SUCCESS ? GetLastError() : error);
-        lines += "\"" + std::string(folder + base.size()) + "\": " + why + "\n";
+        notMade.push_back(FolderNotMade{std::string(folder + base.size()), why});
     }
-    if (lines.empty()) {
-        return lines;
-    }
-    return "These workspace folders could not be made in\n" + base + "\n\n" + lines +
-           "\nTheir file dialogs open in another folder instead, so files may not be saved "
-           "where you expect them. Remove or rename what is in the way, or start Pallimor "
-           "from a folder you can write to.";
-}
-
-std::string CommandsBlockedText(const std::string& base,
-                                const std::vector<BlockedCommand>& blocked) {
-    std::string text = "The start folder's path is " + std::to_string(base.size()) +
-                       " characters long, so deep that these commands cannot work here: their "
-                       "workspace folder leaves no room for a file name.\n";
-    for (size_t i = 0; i < blocked.size(); ++i) {
-        bool first = i == 0 || blocked[i - 1].command != blocked[i].command;
-        bool last = i + 1 == blocked.size() || blocked[i + 1].command != blocked[i].command;
-        text += first ? "\n\"" + blocked[i].command + "\" (folder \"" : ", \"";
-        text += blocked[i].folder + (last ? "\")" : "\"");
-    }
-    return text + "\n\nStart Pallimor from a folder with a shorter path to use them.";
+    return notMade;
 }
 
 // A shortcut key comes with a high word of 1 and no control; only those of the key table.
@@ -287,11 +261,10 @@ LRESULT MainWindow::OnCommand(UINT message, WPARAM wParam, LPARAM lParam) {
         failure = "an internal error stopped it";
     }
     if (failure != nullptr) {
-        char text[256] = {};
         const Command* row = FindCommand(static_cast<int>(command));
-        wsprintfA(text, "The command could not be completed: %s.\n\n%s", failure,
-                  row != nullptr ? row->notDone : "");
-        MessageBoxA(window_, text, PALLIMOR_TITLE, MB_OK | MB_ICONERROR);
+        const std::string text =
+            CommandNotCompletedText(failure, row != nullptr ? row->notDone : "");
+        MessageBoxA(window_, text.c_str(), PALLIMOR_TITLE, MB_OK | MB_ICONERROR);
     }
     return 0;
 }
@@ -382,21 +355,13 @@ void PrepareWorkspaceFolders(Document& document, HWND owner) {
         paths = DeriveWorkspaceFolders(probe, SystemCodePage());
     }
     if (!paths.fits) {
-        std::string text =
-            "The current folder's path is too long for the workspace folders "
-            "(\"Templates\", \"Incoming\", \"Outgoing\", \"Completed messages\").\n\n"
-            "They have not been created. Start Pallimor from a folder with a "
-            "shorter path to use them.";
-        MessageBoxA(owner, text.c_str(), PALLIMOR_TITLE, MB_OK | MB_ICONWARNING);
+        MessageBoxA(owner, WORKSPACE_TOO_LONG, PALLIMOR_TITLE, MB_OK | MB_ICONWARNING);
         return;
     }
     document.workspace = paths;
 
-    std::string notes = FoldersNotMade(paths);
-    std::vector<BlockedCommand> blocked = CommandsTooDeep(paths);
-    if (!blocked.empty()) {
-        notes += (notes.empty() ? "" : "\n\n") + CommandsBlockedText(paths.base, blocked);
-    }
+    const std::vector<FolderNotMade> notMade = MakeWorkspaceFolders(paths);
+    const std::string notes = WorkspaceWarningText(paths.base, notMade, CommandsTooDeep(paths));
     if (!notes.empty()) {
         MessageBoxA(owner, notes.c_str(), PALLIMOR_TITLE, MB_OK | MB_ICONWARNING);
     }
@@ -410,16 +375,13 @@ void HelpCommand(const Document& document, HWND owner) {
     const std::string path = HelpFilePath(document);
     HINSTANCE result = ShellExecuteA(owner, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     if (reinterpret_cast<INT_PTR>(result) <= 32) {
-        std::string text = "The help file could not be opened:\n\n" + path;
+        const std::string text = HelpNotOpenedText(path);
         MessageBoxA(owner, text.c_str(), "PLR Help", MB_OK | MB_ICONWARNING);
     }
 }
 
 void AboutCommand(HWND owner) {
-    MessageBoxA(owner,
-                PALLIMOR_TITLE "\n\nFills in, exchanges and prints fixed-layout message forms "
-                               "for passing formal messages over a narrow text link.",
-                "About...", MB_OK | MB_ICONINFORMATION);
+    MessageBoxA(owner, AboutText().c_str(), "About...", MB_OK | MB_ICONINFORMATION);
 }
 
 int RunPallimor(HINSTANCE instance) {

@@ -80,48 +80,11 @@ void CaptureForm(const Form& form, HWND window, ClientCapture& capture) {
     });
 }
 
-const char* FailedCaptureCall(CaptureFailure failure) {
-    switch (failure) {
-    case CaptureFailure::NoWindowDc:
-        return "GetDC";
-    case CaptureFailure::NoMemoryDc:
-        return "CreateCompatibleDC";
-    case CaptureFailure::NoBitmap:
-        return "CreateCompatibleBitmap";
-    case CaptureFailure::CopyFailed:
-        return "BitBlt";
-    case CaptureFailure::NothingShown:
-    case CaptureFailure::None:
-        break;
-    }
-    return nullptr;
-}
-
-std::string CaptureFailureText(CaptureFailure failure) {
-    switch (failure) {
-    case CaptureFailure::NothingShown:
-        return "The window shows nothing.";
-    case CaptureFailure::NoMemoryDc:
-    case CaptureFailure::NoBitmap:
-        return "There is not enough memory to copy the window.";
-    case CaptureFailure::NoWindowDc:
-    case CaptureFailure::CopyFailed:
-        return std::string("The window could not be copied (") + FailedCaptureCall(failure) +
-               " failed).";
-    case CaptureFailure::None:
-        break;
-    }
-    return std::string();
-}
-
 bool MayLeaveHiddenText(const Form& form, HWND window, const char* caption, const char* question) {
     const std::string hidden = form.ShowingLessText();
     if (hidden.empty()) {
         return true;
     }
-    const std::string text = hidden +
-                             " The picture holds only what the boxes show; the rest of their "
-                             "text is not in it.\n\n" +
-                             question;
+    const std::string text = HiddenTextQuestion(hidden, question);
     return MessageBoxA(window, text.c_str(), caption, MB_YESNO | MB_ICONWARNING) == IDYES;
 }

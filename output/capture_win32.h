@@ -7,16 +7,8 @@
 #include <string>
 
 #include "form/form_win32.h"
+#include "output/output_words.h"
 #include "platform/owned_win32.h"
-
-enum class CaptureFailure {
-    None,
-    NoWindowDc,   // GetDC of the window failed
-    NothingShown, // the client area has no width or no height
-    NoMemoryDc,   // CreateCompatibleDC failed
-    NoBitmap,     // CreateCompatibleBitmap failed
-    CopyFailed,   // BitBlt failed
-};
 
 struct ClientCapture {
     OwnedBitmap bitmap; // selected into no context
@@ -31,12 +23,6 @@ void CaptureClientArea(HWND window, ClientCapture& capture);
 // The whole form on `window`, its host: the client area as shown when the form fits it, otherwise
 // the form at its own pixels with every field drawn on it. Never a focus tint or a mark.
 void CaptureForm(const Form& form, HWND window, ClientCapture& capture);
-
-// The platform call that failed, as the platform names it; null when no call failed.
-const char* FailedCaptureCall(CaptureFailure failure);
-
-// A sentence for the operator about a failed capture; empty for none.
-std::string CaptureFailureText(CaptureFailure failure);
 
 // Before a copy is written: the picture holds only what the boxes show, so the operator is
 // told which fields hold more and asked `question` ("Save the form anyway?"). True to go on.

@@ -10,6 +10,7 @@
 #include "output/capture_win32.h"
 #include "platform/owned_win32.h"
 #include "output/print_fit.h"
+#include "output/output_words.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ struct Capture {
 };
 
 void ShowNotPrinted(HWND window, const std::string& reason) {
-    std::string text = "The message form was not printed.\n\n" + reason;
+    std::string text = NotPrintedText(reason);
     MessageBoxA(window, text.c_str(), PRINT_CAPTION, MB_OK | MB_ICONWARNING);
 }
 
@@ -70,7 +71,7 @@ bool Fail(Capture& capture, const std::string& reason) {
 bool ReadPixels(HDC screen, HBITMAP bitmap, Capture& capture) {
     BITMAP shape = {};
     if (GetObjectA(bitmap, sizeof shape, &shape) == 0) {
-        return Fail(capture, "The copy of the form could not be read (GetObject failed).");
+        return Fail(capture, PrintFailureReason(PrintFailure::NoBitmapShape));
     }
     BITMAPINFOHEADER& header = capture.info.header;
     header.biSize = sizeof header;
@@ -82,11 +83,11 @@ bool ReadPixels(HDC screen, HBITMAP bitmap, Capture& capture) {
     uint64_t rowBytes = (static_cast<uint64_t>(shape.bmWidth) * shape.bmBitsPixel + 31) / 32 * 4;
     unsigned char* store = capture.store.Allocate(rowBytes * static_cast<uint64_t>(shape.bmHeight));
     if (store == nullptr) {
-        return Fail(capture, "There is not enough memory for a copy of the form this large.");
+        return Fail(capture, PrintFailureReason(PrintFailure::NoMemory));
     }
     if (GetDIBits(screen, bitmap, 0, static_cast<UINT>(shape.bmHeight), store,
                   reinterpret_cast<BITMAPINFO*>(&capture.info), DIB_RGB_COLORS) == 0) {
-        return Fail(capture, "The copy of the form could not be read (GetDIBits failed).");
+        return Fail(capture, PrintFailureReason(PrintFailure::NoPixels));
     }
     capture.pixels = store;
     return true;
@@ -121,23 +122,23 @@ std::string PrintPage(HDC printer, const PrintFit& fit, const Capture& capture) 
     DOCINFOA document = {};
     document.cbSize = sizeof document;
     if (StartDocA(printer, &document) <= 0) {
-        return "The printer did not accept the document (StartDoc failed).";
+        return PrintFailureReason(PrintFailure::DocumentRefused);
     }
     const BITMAPINFOHEADER& header = capture.info.header;
     std::string failure;
     if (StartPage(printer) <= 0) {
-        failure = "The printer did not start the page (StartPage failed).";
+        failure = PrintFailureReason(PrintFailure::PageNotStarted);
     } else {
         int lines = StretchDIBits(printer, 0, 0, fit.printedWidth, fit.printedHeight, 0, 0,
                                   header.biWidth, header.biHeight, capture.pixels,
                                   reinterpret_cast<const BITMAPINFO*>(&capture.info),
                                   DIB_RGB_COLORS, SRCCOPY);
         if (lines == 0 || lines == static_cast<int>(GDI_ERROR)) {
-            failure = "The form could not be drawn on the page (StretchDIBits failed).";
+            failure = PrintFailureReason(PrintFailure::NotDrawn);
         } else if (EndPage(printer) <= 0) {
-            failure = "The printer did not finish the page (EndPage failed).";
+            failure = PrintFailureReason(PrintFailure::PageNotFinished);
         } else if (EndDoc(printer) <= 0) {
-            failure = "The printer did not finish the document (EndDoc failed).";
+            failure = PrintFailureReason(PrintFailure::DocumentNotFinished);
         }
     }
     if (!failure.empty()) {
@@ -174,18 +175,17 @@ int PrintFormCommand(const Form& form, HWND window) {
         // No default printer: the dialog has already said so itself.
         DWORD error = CommDlgExtendedError();
         if (error != 0 && error != PDERR_NODEFAULTPRN) {
-            ShowNotPrinted(window,
-                           "The print dialog failed (error " + std::to_string(error) + ").");
+            ShowNotPrinted(window, PrintFailureReason(PrintFailure::DialogFailed, error));
         }
         return 0;
     }
     if (printer.get() == nullptr) {
-        ShowNotPrinted(window, "The print dialog gave no printer to print on.");
+        ShowNotPrinted(window, PrintFailureReason(PrintFailure::NoPrinter));
         return 0;
     }
     PrintFit fit = FitOnPrinter(window, printer.get(), capture.info.header);
     if (!fit.printable) {
-        ShowNotPrinted(window, "The printer reports no printable area for the form.");
+        ShowNotPrinted(window, PrintFailureReason(PrintFailure::NoPrintableArea));
         return 0;
     }
     std::string failure = PrintPage(printer.get(), fit, capture);

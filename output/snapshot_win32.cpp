@@ -14,6 +14,7 @@
 #include "platform/safe_file_win32.h"
 #include "platform/text_win32.h"
 #include "output/gif_palette.h"
+#include "output/output_words.h"
 
 namespace {
 
@@ -32,12 +33,7 @@ void ShowFailure(HWND window, const std::string& text) {
 }
 
 void ShowNotSaved(HWND window, const std::wstring& target, const std::string& reason) {
-    ShowFailure(window,
-                "The message form was not saved as\n" + AnsiFromWide(target) + "\n\n" + reason);
-}
-
-std::string StatusText(gp::Status status) {
-    return "(GDI+ status " + std::to_string(static_cast<int>(status)) + ")";
+    ShowFailure(window, GifNotSavedText(AnsiFromWide(target), reason));
 }
 
 } // namespace
@@ -63,21 +59,16 @@ bool CopyClientArea(const Form& form, HWND window, const std::wstring& target,
     ClientCapture copy;
     gp::Status status = CaptureForGif(form, window, copy, picture);
     if (copy.failure == CaptureFailure::NothingShown) {
-        ShowNotSaved(window, target, "The window shows nothing to save.");
+        ShowNotSaved(window, target, GifFailureReason(GifFailure::NothingShown));
         return false;
     }
     if (copy.failure != CaptureFailure::None) {
-        // Told by the call that failed, in the words the snapshot has always used.
-        const char* call = FailedCaptureCall(copy.failure);
-        ShowFailure(window,
-                    std::string(call) +
-                        (copy.failure == CaptureFailure::NoBitmap ? " Failed" : " has failed"));
+        ShowFailure(window, GifCaptureFailedText(copy.failure));
         return false;
     }
     if (status != gp::Ok || picture.empty()) {
         ShowNotSaved(window, target,
-                     "The copy of the form could not be prepared for GIF encoding " +
-                         StatusText(status) + ".");
+                     GifFailureReason(GifFailure::NotPrepared, static_cast<int>(status)));
         return false;
     }
     return true;
@@ -200,7 +191,7 @@ std::string EncodeGif(gp::GpBitmap* picture, const CLSID& encoder, std::string& 
     HRESULT created = CreateStreamOnHGlobal(nullptr, TRUE, &made);
     Owned<IStream*, ReleaseComObject> stream(made);
     if (created != S_OK || stream.empty()) {
-        failure = "There is not enough memory to encode the GIF.";
+        failure = GifFailureReason(GifFailure::NoStreamMemory);
         return std::string();
     }
     ULONG quality = 100;
@@ -215,7 +206,7 @@ std::string EncodeGif(gp::GpBitmap* picture, const CLSID& encoder, std::string& 
     HGLOBAL memory = nullptr;
     if (status != gp::Ok || stream.get()->Stat(&size, STATFLAG_NONAME) != S_OK ||
         GetHGlobalFromStream(stream.get(), &memory) != S_OK) {
-        failure = "The GIF could not be encoded " + StatusText(status) + ".";
+        failure = GifFailureReason(GifFailure::NotEncoded, static_cast<int>(status));
         return std::string();
     }
     const void* bytes = GlobalLock(memory);
@@ -227,7 +218,7 @@ std::string EncodeGif(gp::GpBitmap* picture, const CLSID& encoder, std::string& 
         GlobalUnlock(memory);
     }
     if (gif.empty()) {
-        failure = "The encoded GIF could not be read back.";
+        failure = GifFailureReason(GifFailure::NotReadBack);
     }
     return gif;
 }
@@ -246,7 +237,7 @@ void WriteGif(HWND window, const std::wstring& target, GdiplusBitmap& picture,
     }
     FileWriteResult written = WriteFileReplacing(target, gif);
     if (!written.ok) {
-        ShowNotSaved(window, target, written.reason + ".");
+        ShowNotSaved(window, target, GifFailureReason(GifFailure::NotWritten, 0, written.reason));
     }
 }
 
@@ -275,12 +266,12 @@ void SaveFormImageCommand(const Form& form, HWND window, const std::string& fold
     GdiplusSession gdiplus(gp::GdiplusStartup, gp::GdiplusShutdown);
     if (!gdiplus.started()) {
         ShowNotSaved(window, target,
-                     "GDI+ could not be started " + StatusText(gdiplus.status()) + ".");
+                     GifFailureReason(GifFailure::NoGdiplus, static_cast<int>(gdiplus.status())));
         return;
     }
     CLSID encoder = {};
     if (FindEncoderClsid(L"image/gif", &encoder) < 0) {
-        ShowNotSaved(window, target, "This system has no GIF encoder.");
+        ShowNotSaved(window, target, GifFailureReason(GifFailure::NoEncoder));
         return;
     }
     GdiplusBitmap picture;
@@ -291,8 +282,7 @@ void SaveFormImageCommand(const Form& form, HWND window, const std::string& fold
     gp::Status status = ReduceColours(picture.get(), indexed);
     if (status != gp::Ok) {
         ShowNotSaved(window, target,
-                     "The copy of the form could not be reduced to GIF colours " +
-                         StatusText(status) + ".");
+                     GifFailureReason(GifFailure::NotReduced, static_cast<int>(status)));
         return;
     }
     picture.Reset(nullptr); // the encoder needs only the 8-bit copy

@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <string>
 
+// The number the system gives UTF-8 when it is the ANSI code page.
+constexpr unsigned UTF8_CODE_PAGE = 65001;
+
 struct CodePage {
     unsigned id = 0;
     std::array<bool, 256> leadByte{};  // begins a two-byte character
