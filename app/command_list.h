@@ -7,8 +7,8 @@
 //         separator after it, what it tells was not done when it fails, its folders)
 // No include guard: each reader defines COMMAND and includes this where it wants the rows.
 
-COMMAND(CMD_OPEN_TEMPLATE, RunOpenDefinitions, "&File", "Open message form &template", CtrlKey('T'),
-        true, "", {Folder::Templates})
+COMMAND(CMD_OPEN_DEFINITIONS, RunOpenDefinitions, "&File", "Open message form &template",
+        CtrlKey('T'), true, "", {Folder::Templates})
 COMMAND(CMD_CLEAR_FORM, RunClearForm, "&File", "&Clear message form", NO_KEY, true, "", {})
 COMMAND(CMD_OPEN_RECEIVED, RunOpenReceived, "&File", "&Open received text file", CtrlKey('O'), true,
         "", {Folder::Incoming, Folder::Templates})

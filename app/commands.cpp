@@ -24,6 +24,23 @@ std::string CommandCaption(const Command& command) {
     return WithoutMnemonic(command.words);
 }
 
+const char* Caption(int id) {
+    static const std::vector<std::string> captions = [] {
+        std::vector<std::string> all;
+        for (const Command& command : Commands()) {
+            all.push_back(CommandCaption(command));
+        }
+        return all;
+    }();
+    const std::vector<Command>& commands = Commands();
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (commands[i].id == id) {
+            return captions[i].c_str();
+        }
+    }
+    return "";
+}
+
 const char* FolderName(Folder folder) {
     switch (folder) {
     case Folder::Templates:

@@ -25,6 +25,8 @@ const std::vector<Command>& Commands();
 const Command* FindCommand(int id);
 // The caption of the command's messages: its words without the mnemonic.
 std::string CommandCaption(const Command& command);
+// The same for the command of `id`, alive as long as the program.
+const char* Caption(int id);
 // The folder's own name in the workspace.
 const char* FolderName(Folder folder);
 

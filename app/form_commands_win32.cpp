@@ -5,13 +5,12 @@
 #include <string>
 
 #include "app/app_words.h"
+#include "app/commands.h"
 #include "form/definitions_loader_win32.h"
 #include "platform/file_dialog_win32.h"
 #include "version.h"
 
 namespace {
-
-constexpr const char* OPEN_DEFINITIONS_CAPTION = "Open message form template";
 
 const char DEFINITIONS_FILTER[] = "Definitions Files (*.DEFS)\0*.defs\0"
                                   "Text Files (*.txt)\0*.txt\0"
@@ -32,16 +31,16 @@ void BuildDefaultForm(Document& document, HWND owner) {
 }
 
 bool OpenDefinitionsCommand(Document& document, HWND owner) {
-    if (!FileDialogCanOpenIn(owner, OPEN_DEFINITIONS_CAPTION,
+    if (!FileDialogCanOpenIn(owner, Caption(CMD_OPEN_DEFINITIONS),
                              document.workspace.templates.c_str())) {
         return false;
     }
     char path[DEFINITIONS_PATH_CAPACITY] = {};
     if (ShowDefinitionsDialog(document, owner, path) != 1) {
-        ReportFileDialogFailure(owner, OPEN_DEFINITIONS_CAPTION);
+        ReportFileDialogFailure(owner, Caption(CMD_OPEN_DEFINITIONS));
         return false;
     }
-    if (!MayDiscardTyping(document.form, owner, OPEN_DEFINITIONS_CAPTION)) {
+    if (!MayDiscardTyping(document.form, owner, Caption(CMD_OPEN_DEFINITIONS))) {
         return false;
     }
     BuildForm(document, owner, path);

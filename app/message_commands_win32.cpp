@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commands.h"
 #include "platform/file_dialog_win32.h"
 #include "platform/safe_file_win32.h"
 #include "platform/code_page_win32.h"
@@ -18,9 +19,6 @@
 
 namespace {
 
-constexpr const char* SAVE_CAPTION = "Save message text to send";
-constexpr const char* OPEN_CAPTION = "Open received text file";
-
 const char PLR_FIRST_FILTER[] = "PLR Files (*.PLR)\0*.plr\0"
                                 "Text Files (*.txt)\0*.txt\0"
                                 "All Files (*.*)\0*.*\0";
@@ -31,24 +29,24 @@ const char TEXT_FIRST_FILTER[] = "Message Files (*.plr;*.txt)\0*.plr;*.txt\0"
                                  "All Files (*.*)\0*.*\0";
 
 // True when some text would arrive shifted or cut off; the operator is told which.
-bool RefuseUntransmittable(HWND mainWindow, const std::string& templateName,
+bool RefuseUntransmittable(HWND mainWindow, const std::string& definitionsName,
                            const std::vector<std::string>& texts) {
-    const std::string text = UntransmittableText(templateName, texts, SystemCodePage());
+    const std::string text = UntransmittableText(definitionsName, texts, SystemCodePage());
     if (text.empty()) {
         return false;
     }
-    MessageBoxA(mainWindow, text.c_str(), SAVE_CAPTION, MB_OK | MB_ICONWARNING);
+    MessageBoxA(mainWindow, text.c_str(), Caption(CMD_SAVE_MESSAGE_TEXT), MB_OK | MB_ICONWARNING);
     return true;
 }
 
 void ReportWriteFailure(HWND mainWindow, const std::string& path, const std::string& reason) {
     const std::string text = MessageNotSavedText(path, reason);
-    MessageBoxA(mainWindow, text.c_str(), SAVE_CAPTION, MB_OK | MB_ICONERROR);
+    MessageBoxA(mainWindow, text.c_str(), Caption(CMD_SAVE_MESSAGE_TEXT), MB_OK | MB_ICONERROR);
 }
 
 void ReportUnreadable(HWND mainWindow, const std::string& path) {
     const std::string text = ReceivedUnreadableText(path, ReasonFileCannotBeRead(path));
-    MessageBoxA(mainWindow, text.c_str(), OPEN_CAPTION, MB_OK | MB_ICONERROR);
+    MessageBoxA(mainWindow, text.c_str(), Caption(CMD_OPEN_RECEIVED), MB_OK | MB_ICONERROR);
 }
 
 MessageText ReadReceived(const std::string& path) {
@@ -57,7 +55,7 @@ MessageText ReadReceived(const std::string& path) {
 
 void ReportUtf16Unfit(HWND mainWindow, const std::string& path, bool formKept) {
     const std::string text = Utf16UnfitText(path, GetACP(), formKept);
-    MessageBoxA(mainWindow, text.c_str(), OPEN_CAPTION, MB_OK | MB_ICONWARNING);
+    MessageBoxA(mainWindow, text.c_str(), Caption(CMD_OPEN_RECEIVED), MB_OK | MB_ICONWARNING);
 }
 
 // A received name that cannot be a form file in the folder the definitions dialog
@@ -84,7 +82,7 @@ std::string ConfirmDefinitionsFile(const Document& document, HWND mainWindow,
     if (ShowDefinitionsDialog(document, mainWindow, path) == 1) {
         return path;
     }
-    ReportFileDialogFailure(mainWindow, OPEN_CAPTION);
+    ReportFileDialogFailure(mainWindow, Caption(CMD_OPEN_RECEIVED));
     if (name.empty() || document.workspace.templates.empty()) {
         return name;
     }
@@ -96,12 +94,13 @@ std::string ConfirmDefinitionsFile(const Document& document, HWND mainWindow,
 void SaveMessageTextCommand(Document& document, HWND mainWindow) {
     // Checked before asking for a name, so a refused message costs the operator no typing.
     std::vector<std::string> texts = document.form.FieldTexts();
-    const std::string templateName = BareFileName(document.definitionsPath, SystemCodePage());
-    if (RefuseUntransmittable(mainWindow, templateName, texts)) {
+    const std::string definitionsName = BareFileName(document.definitionsPath, SystemCodePage());
+    if (RefuseUntransmittable(mainWindow, definitionsName, texts)) {
         return;
     }
 
-    if (!FileDialogCanOpenIn(mainWindow, SAVE_CAPTION, document.workspace.outgoing.c_str())) {
+    if (!FileDialogCanOpenIn(mainWindow, Caption(CMD_SAVE_MESSAGE_TEXT),
+                             document.workspace.outgoing.c_str())) {
         return;
     }
     char path[DEFINITIONS_PATH_CAPACITY] = {};
@@ -111,16 +110,16 @@ void SaveMessageTextCommand(Document& document, HWND mainWindow) {
     OPENFILENAMEA record =
         FileDialogRecord(mainWindow, document.instance, dialog, path, DEFINITIONS_PATH_CAPACITY);
     if (GetSaveFileNameA(&record) != 1) {
-        ReportFileDialogFailure(mainWindow, SAVE_CAPTION);
+        ReportFileDialogFailure(mainWindow, Caption(CMD_SAVE_MESSAGE_TEXT));
         return;
     }
     // Asked here rather than by the dialog, so a read-only file is refused before the question.
-    if (!MayReplace(mainWindow, WideFromAnsi(path), SAVE_CAPTION)) {
+    if (!MayReplace(mainWindow, WideFromAnsi(path), Caption(CMD_SAVE_MESSAGE_TEXT))) {
         return;
     }
-    document.definitionsPath = templateName;
+    document.definitionsPath = definitionsName;
     std::string reason;
-    if (!WriteMessageText(path, templateName, texts, &reason)) {
+    if (!WriteMessageText(path, definitionsName, texts, &reason)) {
         ReportWriteFailure(mainWindow, path, reason);
         return;
     }
@@ -128,7 +127,8 @@ void SaveMessageTextCommand(Document& document, HWND mainWindow) {
 }
 
 void OpenReceivedTextCommand(Document& document, HWND mainWindow) {
-    if (!FileDialogCanOpenIn(mainWindow, OPEN_CAPTION, document.workspace.incoming.c_str())) {
+    if (!FileDialogCanOpenIn(mainWindow, Caption(CMD_OPEN_RECEIVED),
+                             document.workspace.incoming.c_str())) {
         return;
     }
     char receivedPath[DEFINITIONS_PATH_CAPACITY] = {};
@@ -139,7 +139,7 @@ void OpenReceivedTextCommand(Document& document, HWND mainWindow) {
     OPENFILENAMEA record = FileDialogRecord(mainWindow, document.instance, dialog, receivedPath,
                                             DEFINITIONS_PATH_CAPACITY);
     if (GetOpenFileNameA(&record) != 1) {
-        ReportFileDialogFailure(mainWindow, OPEN_CAPTION);
+        ReportFileDialogFailure(mainWindow, Caption(CMD_OPEN_RECEIVED));
         return;
     }
     const std::string fullPath = receivedPath;
@@ -155,21 +155,22 @@ void OpenReceivedTextCommand(Document& document, HWND mainWindow) {
         return;
     }
     // A received name must not steer us to another folder, nor to a device.
-    const std::string name = BareFileName(named.templateName, SystemCodePage());
+    const std::string name = BareFileName(named.definitionsName, SystemCodePage());
     std::string refused = RefusedDefinitionsName(document, name);
     if (!refused.empty()) {
         const std::string text = ReceivedRefusedText(fullPath, refused);
-        MessageBoxA(mainWindow, text.c_str(), OPEN_CAPTION, MB_OK | MB_ICONWARNING);
+        MessageBoxA(mainWindow, text.c_str(), Caption(CMD_OPEN_RECEIVED), MB_OK | MB_ICONWARNING);
         return;
     }
-    if (!FileDialogCanOpenIn(mainWindow, OPEN_CAPTION, document.workspace.templates.c_str()) ||
-        !MayDiscardTyping(document.form, mainWindow, OPEN_CAPTION)) {
+    if (!FileDialogCanOpenIn(mainWindow, Caption(CMD_OPEN_RECEIVED),
+                             document.workspace.templates.c_str()) ||
+        !MayDiscardTyping(document.form, mainWindow, Caption(CMD_OPEN_RECEIVED))) {
         return;
     }
     ClearForm(document.form);
     if (name.empty()) {
         const std::string text = ReceivedNamesNoFormText(fullPath);
-        MessageBoxA(mainWindow, text.c_str(), OPEN_CAPTION, MB_OK | MB_ICONWARNING);
+        MessageBoxA(mainWindow, text.c_str(), Caption(CMD_OPEN_RECEIVED), MB_OK | MB_ICONWARNING);
     }
     std::string definitions = ConfirmDefinitionsFile(document, mainWindow, name);
     bool formRead = BuildFormFromPath(document, mainWindow, definitions);
@@ -186,6 +187,7 @@ void OpenReceivedTextCommand(Document& document, HWND mainWindow) {
         ReceivedProblemsText(received, static_cast<size_t>(document.form.fieldCount()), formRead,
                              GetACP(), document.form.ShowingLessText(), fullPath);
     if (!problems.empty()) {
-        MessageBoxA(mainWindow, problems.c_str(), OPEN_CAPTION, MB_OK | MB_ICONWARNING);
+        MessageBoxA(mainWindow, problems.c_str(), Caption(CMD_OPEN_RECEIVED),
+                    MB_OK | MB_ICONWARNING);
     }
 }

@@ -38,9 +38,9 @@ int32_t ReadDecimalNumber(const std::string& token) {
     return magnitude > INT32_MAX ? INT32_MAX : static_cast<int32_t>(magnitude);
 }
 
-FormTemplate ParseDefinitions(const std::string& text) {
+FormDefinitions ParseDefinitions(const std::string& text) {
     const std::string content = text.substr(0, text.find('\0'));
-    FormTemplate form;
+    FormDefinitions form;
     std::size_t pos = 0;
     std::string token;
     if (!NextToken(content, pos, ',', form.imageName)) {

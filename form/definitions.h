@@ -15,7 +15,7 @@ struct FieldRect {
     int32_t height = 0;
 };
 
-struct FormTemplate {
+struct FormDefinitions {
     std::string imageName;
     std::vector<FieldRect> fields;
     bool fieldsCut = false; // more groups followed the last field the form can hold
@@ -27,4 +27,4 @@ struct FormTemplate {
 // to the 32-bit limits, as a 32-bit long does.
 int32_t ReadDecimalNumber(const std::string& token);
 
-FormTemplate ParseDefinitions(const std::string& text);
+FormDefinitions ParseDefinitions(const std::string& text);

@@ -61,7 +61,7 @@ bool HoldsTwoNumbers(const std::string& token) {
 
 } // namespace
 
-DefinitionsMistakes FindDefinitionsMistakes(const std::string& text, const FormTemplate& form,
+DefinitionsMistakes FindDefinitionsMistakes(const std::string& text, const FormDefinitions& form,
                                             const PictureExtent& picture) {
     DefinitionsMistakes mistakes;
     for (std::size_t k = 0; k < form.fields.size(); ++k) {

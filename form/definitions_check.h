@@ -31,7 +31,7 @@ struct PictureExtent {
 };
 
 // `text` is what ParseDefinitions read, `form` what it gave.
-DefinitionsMistakes FindDefinitionsMistakes(const std::string& text, const FormTemplate& form,
+DefinitionsMistakes FindDefinitionsMistakes(const std::string& text, const FormDefinitions& form,
                                             const PictureExtent& picture);
 
 // One message for the author, naming the file and the fields; empty without mistakes.

@@ -15,7 +15,7 @@ struct DefinitionsFile {
     std::string path;        // as given
     bool device = false;     // the path names a device, so it was never opened
     CappedText text;         // text.opened is false when it could not be read
-    FormTemplate form;       // empty when it could not be read
+    FormDefinitions form;    // empty when it could not be read
     std::string picturePath; // the picture's name taken beside the file
     std::string namesPath;   // the field names file beside it
     FieldNames names;        // one per field; names.read is false without such a file

@@ -66,7 +66,7 @@ EditingChecks RunEditingChecks(const FormState& state) {
         rects.push_back(field.rect);
     }
     // The text as the writer lays it out, so only the fields' own mistakes show.
-    FormTemplate form;
+    FormDefinitions form;
     form.imageName = state.pictureName;
     form.fields = rects;
     std::string text = "picture,\n";

@@ -5,5 +5,5 @@
 #include <vector>
 
 // Writes the message file without losing an existing one; false with a reason on failure.
-bool WriteMessageText(const std::string& path, const std::string& templateName,
+bool WriteMessageText(const std::string& path, const std::string& definitionsName,
                       const std::vector<std::string>& fieldTexts, std::string* reason);

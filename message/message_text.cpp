@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <utility>
 
-std::string FormatMessageText(const std::string& templateName,
+std::string FormatMessageText(const std::string& definitionsName,
                               const std::vector<std::string>& fieldTexts) {
-    std::string text = templateName;
+    std::string text = definitionsName;
     text.push_back(MESSAGE_SEPARATOR);
     for (const std::string& field : fieldTexts) {
         // An empty field would merge two separators and shift every later field.
@@ -18,9 +18,9 @@ std::string FormatMessageText(const std::string& templateName,
     return text;
 }
 
-std::string EncodeMessageFile(const std::string& templateName,
+std::string EncodeMessageFile(const std::string& definitionsName,
                               const std::vector<std::string>& fieldTexts) {
-    return EncodeTextModeBytes(FormatMessageText(templateName, fieldTexts));
+    return EncodeTextModeBytes(FormatMessageText(definitionsName, fieldTexts));
 }
 
 void FixUpLineFeeds(std::string& text) {
@@ -49,8 +49,8 @@ MessageText ParseMessageText(std::string text) {
     MessageText message;
     message.utf8BeyondAscii = IsUtf8BeyondAscii(text);
     std::size_t pos = 0;
-    message.hasTemplateName = NextToken(text, pos, MESSAGE_SEPARATOR, message.templateName);
-    if (!message.hasTemplateName) {
+    message.hasDefinitionsName = NextToken(text, pos, MESSAGE_SEPARATOR, message.definitionsName);
+    if (!message.hasDefinitionsName) {
         return message;
     }
     FixUpLineFeeds(text);
@@ -173,7 +173,7 @@ bool IsUtf8BeyondAscii(const std::string& text) {
     return beyond;
 }
 
-std::vector<UnsafeItem> FindUntransmittableItems(const std::string& templateName,
+std::vector<UnsafeItem> FindUntransmittableItems(const std::string& definitionsName,
                                                  const std::vector<std::string>& fieldTexts,
                                                  const CodePage& page) {
     std::vector<UnsafeItem> unsafe;
@@ -189,7 +189,7 @@ std::vector<UnsafeItem> FindUntransmittableItems(const std::string& templateName
             i = next;
         }
     };
-    check(0, templateName);
+    check(0, definitionsName);
     for (std::size_t k = 0; k < fieldTexts.size(); ++k) {
         check(static_cast<int>(k + 1), fieldTexts[k]);
     }

@@ -1,4 +1,4 @@
-// Portable message text file: template name and field texts, each closed by a backtick.
+// Portable message text file: definitions file name and field texts, each closed by a backtick.
 #pragma once
 
 #include <functional>
@@ -11,19 +11,19 @@ constexpr char MESSAGE_SEPARATOR = '`';
 constexpr char TEXT_END_BYTE = 0x1A;
 
 // The file's logical content (before the LF -> CR LF rule).
-std::string FormatMessageText(const std::string& templateName,
+std::string FormatMessageText(const std::string& definitionsName,
                               const std::vector<std::string>& fieldTexts);
 
 // The bytes that go to disk for that content.
-std::string EncodeMessageFile(const std::string& templateName,
+std::string EncodeMessageFile(const std::string& definitionsName,
                               const std::vector<std::string>& fieldTexts);
 
 // Inserts a CR before every LF that does not follow a CR; never drops a character.
 void FixUpLineFeeds(std::string& text);
 
 struct MessageText {
-    bool hasTemplateName = false;
-    std::string templateName; // first token, taken before the line-feed repair
+    bool hasDefinitionsName = false;
+    std::string definitionsName; // first token, taken before the line-feed repair
     std::vector<std::string> fieldTexts;
     bool cut = false;             // the file was longer than the read limit
     bool stoppedEarly = false;    // a Ctrl-Z or zero byte cut later text off
@@ -53,16 +53,16 @@ bool Utf16FromBytes(const std::string& raw, std::u16string& units);
 // True when text is valid UTF-8 and holds at least one character beyond ASCII.
 bool IsUtf8BeyondAscii(const std::string& text);
 
-// Items that would not arrive intact: index 0 is the template name, k is field k. The
+// Items that would not arrive intact: index 0 is the definitions file name, k is field k. The
 // receiver splits at every backtick byte, also the second byte of a double-byte character
 // (in 932 "\x81\x60", a wave dash): `character` is the whole first such character.
 struct UnsafeItem {
     int index;
     std::string character;
 };
-std::vector<UnsafeItem> FindUntransmittableItems(const std::string& templateName,
+std::vector<UnsafeItem> FindUntransmittableItems(const std::string& definitionsName,
                                                  const std::vector<std::string>& fieldTexts,
                                                  const CodePage& page);
 
-// Bare file name of a received template name: drive, folders and ".." parts removed.
+// Bare file name of a received definitions file name: drive, folders and ".." parts removed.
 std::string BareFileName(const std::string& path, const CodePage& page);

@@ -7,17 +7,17 @@ namespace {
 
 constexpr const char* RENAME_DEFINITIONS = "; rename that file and open the form from it again.\n";
 
-std::string ProblemLines(const std::string& templateName, const std::vector<std::string>& texts,
+std::string ProblemLines(const std::string& definitionsName, const std::vector<std::string>& texts,
                          const CodePage& page, const char* character, const char* characterName) {
     std::vector<int> fields;
     std::string lines;
     for (std::size_t k = 0; k <= texts.size(); ++k) {
-        const std::string& text = k == 0 ? templateName : texts[k - 1];
+        const std::string& text = k == 0 ? definitionsName : texts[k - 1];
         if (FindFirstCharacterOf(page, text, character) == std::string::npos) {
             continue;
         }
         if (k == 0) {
-            lines += "The form's definitions file name \"" + templateName + "\" contains " +
+            lines += "The form's definitions file name \"" + definitionsName + "\" contains " +
                      characterName + RENAME_DEFINITIONS;
         } else {
             fields.push_back(static_cast<int>(k));
@@ -31,7 +31,7 @@ std::string ProblemLines(const std::string& templateName, const std::vector<std:
 
 // A double-byte character whose second byte is the backtick's splits the item just as a
 // backtick does at the receiving station, which splits at every such byte.
-std::string DoubleByteProblemLines(const std::string& templateName,
+std::string DoubleByteProblemLines(const std::string& definitionsName,
                                    const std::vector<UnsafeItem>& unsafe) {
     std::string lines;
     for (const UnsafeItem& item : unsafe) {
@@ -42,8 +42,8 @@ std::string DoubleByteProblemLines(const std::string& templateName,
                            HexBytes(item.character) +
                            "), whose second byte is a backtick to the receiving station";
         if (item.index == 0) {
-            lines += "The form's definitions file name \"" + templateName + "\" contains " + what +
-                     RENAME_DEFINITIONS;
+            lines += "The form's definitions file name \"" + definitionsName + "\" contains " +
+                     what + RENAME_DEFINITIONS;
         } else {
             lines += FieldNumbers({item.index}) + " contains " + what + ".\n";
         }
@@ -67,18 +67,18 @@ std::string HexBytes(const std::string& bytes) {
     return hex;
 }
 
-std::string UntransmittableText(const std::string& templateName,
+std::string UntransmittableText(const std::string& definitionsName,
                                 const std::vector<std::string>& fieldTexts, const CodePage& page) {
-    std::vector<UnsafeItem> unsafe = FindUntransmittableItems(templateName, fieldTexts, page);
+    std::vector<UnsafeItem> unsafe = FindUntransmittableItems(definitionsName, fieldTexts, page);
     if (unsafe.empty()) {
         return std::string();
     }
     std::string text = "This message cannot be sent as it is: a backtick separates the items "
                        "of a message file and a Ctrl-Z character ends it, so the receiving "
                        "station would find fields shifted or cut off.\n\n";
-    text += ProblemLines(templateName, fieldTexts, page, "`", "a backtick (`)");
-    text += ProblemLines(templateName, fieldTexts, page, "\x1A", "a Ctrl-Z character (hex 1A)");
-    text += DoubleByteProblemLines(templateName, unsafe);
+    text += ProblemLines(definitionsName, fieldTexts, page, "`", "a backtick (`)");
+    text += ProblemLines(definitionsName, fieldTexts, page, "\x1A", "a Ctrl-Z character (hex 1A)");
+    text += DoubleByteProblemLines(definitionsName, unsafe);
     return text + "\nChange these texts and save again. Nothing has been saved.";
 }
 

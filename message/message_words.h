@@ -14,7 +14,7 @@ std::string HexBytes(const std::string& bytes);
 // Why the message cannot be sent as it is, naming the definitions file name or the fields
 // whose texts hold a backtick, a Ctrl-Z or a double-byte character ending in a backtick's
 // byte; empty when every item would arrive intact.
-std::string UntransmittableText(const std::string& templateName,
+std::string UntransmittableText(const std::string& definitionsName,
                                 const std::vector<std::string>& fieldTexts, const CodePage& page);
 
 // What the operator should know about a received message put on a form of `fieldCount`

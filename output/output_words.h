@@ -3,6 +3,10 @@
 
 #include <string>
 
+// The captions of the boxes of the two output commands: their menu words.
+constexpr const char* SAVE_FORM_CAPTION = "Save entire message form";
+constexpr const char* PRINT_CAPTION = "Print message form";
+
 enum class CaptureFailure {
     None,
     NoWindowDc,   // GetDC of the window failed

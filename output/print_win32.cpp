@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr const char* PRINT_CAPTION = "Print message form";
-
 size_t pixelBytesHeld = 0;
 
 // The pixels of one capture as a bottom-up DIB, as large as that capture needs

@@ -22,7 +22,6 @@ namespace gp = Gdiplus;
 namespace gpx = Gdiplus::DllExports;
 
 constexpr const char* FAILED_CAPTION = "Failed";
-constexpr const char* SAVE_CAPTION = "Save entire message form";
 
 // {1d5be4b5-fa4a-452d-9cdd-5db35105e7eb}
 const GUID QUALITY_PARAMETER = {
@@ -244,22 +243,22 @@ void WriteGif(HWND window, const std::wstring& target, GdiplusBitmap& picture,
 } // namespace
 
 void SaveFormImageCommand(const Form& form, HWND window, const std::string& folder) {
-    if (!MayLeaveHiddenText(form, window, SAVE_CAPTION, "Save the form anyway?")) {
+    if (!MayLeaveHiddenText(form, window, SAVE_FORM_CAPTION, "Save the form anyway?")) {
         return;
     }
-    if (!FileDialogCanOpenIn(window, SAVE_CAPTION, folder.c_str())) {
+    if (!FileDialogCanOpenIn(window, SAVE_FORM_CAPTION, folder.c_str())) {
         return;
     }
     wchar_t name[GIF_NAME_BUFFER] = {};
     if (!AskGifName(window, folder, name)) {
-        ReportFileDialogFailure(window, SAVE_CAPTION);
+        ReportFileDialogFailure(window, SAVE_FORM_CAPTION);
         return;
     }
     std::wstring target = name;
     if (!EndsWithGif(target)) {
         target += L".gif";
     }
-    if (!MayReplace(window, target, SAVE_CAPTION)) {
+    if (!MayReplace(window, target, SAVE_FORM_CAPTION)) {
         return;
     }
 

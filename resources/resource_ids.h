@@ -1,7 +1,7 @@
 // Pallimor's command identifiers (their rows: app/command_list.h).
 #pragma once
 
-#define CMD_OPEN_TEMPLATE 200
+#define CMD_OPEN_DEFINITIONS 200
 #define CMD_OPEN_RECEIVED 201
 #define CMD_CLEAR_FORM 203
 #define CMD_SAVE_FORM_IMAGE 204

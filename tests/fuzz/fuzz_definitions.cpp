@@ -36,7 +36,7 @@ void CheckSameText(const CappedText& got, const ReferenceText& want, const char*
 
 // Every field must be a group of four tokens of the text, read by strtol.
 void CheckParse(const std::string& text) {
-    FormTemplate form = ParseDefinitions(text);
+    FormDefinitions form = ParseDefinitions(text);
     FUZZ_CHECK(form.fields.size() <= static_cast<std::size_t>(MAX_FIELDS), "at most 999 fields");
     FUZZ_CHECK(!form.fieldsCut || form.fields.size() == static_cast<std::size_t>(MAX_FIELDS),
                "fields are only left out of a full form");

@@ -19,12 +19,13 @@ void CheckParse(const std::string& translated, const MessageText& message) {
     const std::string text =
         translated.compare(0, mark.size(), mark) == 0 ? translated.substr(mark.size()) : translated;
     std::vector<std::string> plain = ReferenceTokens(text, MESSAGE_SEPARATOR);
-    FUZZ_CHECK(message.hasTemplateName == !plain.empty(), "a name exactly when there is a token");
+    FUZZ_CHECK(message.hasDefinitionsName == !plain.empty(),
+               "a name exactly when there is a token");
     if (plain.empty()) {
-        FUZZ_CHECK(message.templateName.empty() && message.fieldTexts.empty(), "nothing at all");
+        FUZZ_CHECK(message.definitionsName.empty() && message.fieldTexts.empty(), "nothing at all");
         return;
     }
-    FUZZ_CHECK(message.templateName == plain[0], "name is the first token, unrepaired");
+    FUZZ_CHECK(message.definitionsName == plain[0], "name is the first token, unrepaired");
     std::vector<std::string> repaired = ReferenceTokens(ReferenceRepair(text), MESSAGE_SEPARATOR);
     repaired.erase(repaired.begin());
     // Line breaks alone after the last backtick are no text.
@@ -126,7 +127,7 @@ void CheckRoundTrip(const std::string& raw) {
     WriteScratch(EncodeMessageFile(name, texts));
     MessageText back = ReadMessageText(ScratchPath());
     FUZZ_CHECK(!back.cut, "a small message is not cut");
-    FUZZ_CHECK(back.hasTemplateName && back.templateName == name, "the name comes back");
+    FUZZ_CHECK(back.hasDefinitionsName && back.definitionsName == name, "the name comes back");
     FUZZ_CHECK(back.fieldTexts.size() == texts.size(), "as many texts come back");
     for (std::size_t k = 0; k < texts.size(); ++k) {
         // Line breaks come back as CR LF; an empty text as one space.

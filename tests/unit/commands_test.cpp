@@ -1,4 +1,5 @@
 #include "app/commands.h"
+#include "output/output_words.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,10 @@ TEST(Commands, EachIsReachableByItsOwnIdentifierKeyAndMnemonic) {
 TEST(Commands, CaptionsAreTheMenuWordsAndFailuresSayWhatWasNotDone) {
     EXPECT_EQ(CommandCaption(*FindCommand(CMD_SAVE_MESSAGE_TEXT)), "Save message text to send");
     EXPECT_EQ(CommandCaption(*FindCommand(CMD_HELP)), "PLR Help");
+    EXPECT_STREQ(Caption(CMD_OPEN_RECEIVED), "Open received text file");
+    // The output commands box their messages under the same words.
+    EXPECT_STREQ(Caption(CMD_SAVE_FORM_IMAGE), SAVE_FORM_CAPTION);
+    EXPECT_STREQ(Caption(CMD_PRINT_FORM), PRINT_CAPTION);
     EXPECT_STREQ(FindCommand(CMD_SAVE_FORM_IMAGE)->notDone, "Nothing was saved.");
     EXPECT_STREQ(FindCommand(CMD_PRINT_FORM)->notDone, "Nothing was printed.");
     EXPECT_STREQ(FindCommand(CMD_FONT)->notDone, "");

@@ -98,7 +98,7 @@ const Case CASES[] = {
 TEST(DefinitionsMistakes, EachMistakeIsToldAndACorrectFileIsNot) {
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.what);
-        FormTemplate form = ParseDefinitions(c.text);
+        FormDefinitions form = ParseDefinitions(c.text);
         DefinitionsMistakes found = FindDefinitionsMistakes(c.text, form, c.picture);
         EXPECT_EQ(found.outside, c.outside);
         EXPECT_EQ(found.noSize, c.noSize);
@@ -116,7 +116,7 @@ TEST(DefinitionsMistakes, EachMistakeIsToldAndACorrectFileIsNot) {
 TEST(DefinitionsMistakes, NamesThatMerelyHoldANumberAreNoMistake) {
     for (const char* text : {"Form 2.png,10,10,100,20,0,0,0,0", "Form 2 copy.png,10,10,100,20",
                              "form.png,10\r\n,10,100,20\r\n,0,0,0,0", "form.png,+10,-5,100,20"}) {
-        FormTemplate form = ParseDefinitions(text);
+        FormDefinitions form = ParseDefinitions(text);
         EXPECT_FALSE(FindDefinitionsMistakes(text, form, PICTURE).Any()) << text;
     }
 }
@@ -124,7 +124,7 @@ TEST(DefinitionsMistakes, NamesThatMerelyHoldANumberAreNoMistake) {
 TEST(DefinitionsMistakes, TheFormIsStillBuiltAsTheFileSays) {
     // Telling changes nothing the reader gives: every field stays in its slot.
     const std::string text = "form.png,10,10,0,20,500,10,10,10,10,40,100";
-    FormTemplate form = ParseDefinitions(text);
+    FormDefinitions form = ParseDefinitions(text);
     ASSERT_EQ(form.fields.size(), 3u);
     EXPECT_EQ(form.fields[2].width, 100);
     EXPECT_EQ(form.fields[2].height, 0);

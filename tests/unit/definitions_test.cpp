@@ -88,7 +88,7 @@ class ParseDefinitionsCases : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseDefinitionsCases, Parses) {
     const ParseCase& c = GetParam();
-    FormTemplate form = ParseDefinitions(c.text);
+    FormDefinitions form = ParseDefinitions(c.text);
     EXPECT_EQ(form.imageName, c.imageName);
     EXPECT_EQ(form.fields, c.fields);
 }
@@ -105,14 +105,14 @@ std::string Groups(int first, int count) {
 }
 
 TEST(ParseDefinitions, StopsAfterMaxFields) {
-    FormTemplate capped = ParseDefinitions("f" + Groups(1, MAX_FIELDS + 5));
+    FormDefinitions capped = ParseDefinitions("f" + Groups(1, MAX_FIELDS + 5));
     ASSERT_EQ(capped.fields.size(), static_cast<std::size_t>(MAX_FIELDS));
     EXPECT_EQ(capped.fields.back().x, MAX_FIELDS); // the 1000th group is no field
     EXPECT_TRUE(capped.fieldsCut);
 
     // Exactly full, or full and then the terminating group or the end: nothing left out.
     for (const char* tail : {",0,0,0,0", "", ",0,0,0,0,5,5,5,5"}) {
-        FormTemplate full = ParseDefinitions("f" + Groups(1, MAX_FIELDS) + tail);
+        FormDefinitions full = ParseDefinitions("f" + Groups(1, MAX_FIELDS) + tail);
         EXPECT_EQ(full.fields.size(), static_cast<std::size_t>(MAX_FIELDS)) << tail;
         EXPECT_FALSE(full.fieldsCut) << tail;
     }
@@ -122,7 +122,7 @@ TEST(ParseDefinitions, StopsAfterMaxFields) {
 TEST(ParseDefinitions, FileWithCrLfLineBreaks) {
     TempFolder folder;
     std::string path = folder.Write("Form.defs", "form.bmp,\r\n20,40,300,18,\r\n0,0,0,0\r\n");
-    FormTemplate form = ParseDefinitions(ReadCappedText(path).text);
+    FormDefinitions form = ParseDefinitions(ReadCappedText(path).text);
     EXPECT_EQ(form.imageName, "form.bmp");
     EXPECT_EQ(form.fields, (std::vector<FieldRect>{{20, 40, 300, 18}}));
 }

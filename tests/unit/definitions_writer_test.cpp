@@ -17,7 +17,7 @@ namespace {
 using namespace std::string_literals;
 
 // What a station reads from the file's bytes.
-FormTemplate ReadBack(const std::string& bytes) {
+FormDefinitions ReadBack(const std::string& bytes) {
     return ParseDefinitions(TranslateTextModeBytes(bytes).text);
 }
 
@@ -30,12 +30,12 @@ TEST(WriteDefinitions, EverySampleReadsWritesAndReadsBackByteForByte) {
         ++samples;
         std::string raw;
         ASSERT_TRUE(ReadFileBytes(entry.path().string(), 1 << 20, raw));
-        FormTemplate read = ReadBack(raw);
+        FormDefinitions read = ReadBack(raw);
         WriteCheck why;
         std::string written = WriteDefinitions(read.imageName, read.fields, &why);
         ASSERT_EQ(why.problem, WriteProblem::None) << entry.path();
         EXPECT_EQ(written, raw) << entry.path() << " is written in the canonical layout";
-        FormTemplate again = ReadBack(written);
+        FormDefinitions again = ReadBack(written);
         EXPECT_EQ(again.imageName, read.imageName) << entry.path();
         EXPECT_EQ(again.fields, read.fields) << entry.path();
     }
@@ -99,7 +99,7 @@ TEST(WriteDefinitions, GeneratedFormsRoundTripExactly) {
         std::string text = WriteDefinitions(name, fields, &why);
         ASSERT_EQ(why.problem, WriteProblem::None)
             << "set " << set << ": " << WriteProblemSentence(why) << " name: " << name;
-        for (const FormTemplate& read : {ParseDefinitions(text), ReadBack(text)}) {
+        for (const FormDefinitions& read : {ParseDefinitions(text), ReadBack(text)}) {
             ASSERT_EQ(read.imageName, name) << "set " << set;
             ASSERT_EQ(read.fields, fields) << "set " << set;
             ASSERT_FALSE(read.fieldsCut) << "set " << set;

@@ -36,8 +36,8 @@ TEST(MessageFile, WorkedExampleByteForByte) {
     EXPECT_EQ(repaired, text);
 
     MessageText message = ReadMessageText(path);
-    EXPECT_TRUE(message.hasTemplateName);
-    EXPECT_EQ(message.templateName, "Default.defs");
+    EXPECT_TRUE(message.hasDefinitionsName);
+    EXPECT_EQ(message.definitionsName, "Default.defs");
     EXPECT_EQ(message.fieldTexts, (Texts{"AB", " ", "X\r\nY"}));
     EXPECT_FALSE(message.cut);
 }
@@ -51,7 +51,7 @@ TEST(MessageFile, LayoutOfEdgeForms) {
 
 struct RoundTrip {
     const char* label;
-    std::string templateName;
+    std::string definitionsName;
     Texts written;
     std::string readName;
     Texts read;
@@ -82,9 +82,9 @@ TEST_P(MessageRoundTrip, ReadsBackWhatWasWritten) {
     const RoundTrip& c = GetParam();
     TempFolder folder;
     MessageText message =
-        ReadMessageText(folder.Write("m.plr", EncodeMessageFile(c.templateName, c.written)));
-    EXPECT_TRUE(message.hasTemplateName);
-    EXPECT_EQ(message.templateName, c.readName);
+        ReadMessageText(folder.Write("m.plr", EncodeMessageFile(c.definitionsName, c.written)));
+    EXPECT_TRUE(message.hasDefinitionsName);
+    EXPECT_EQ(message.definitionsName, c.readName);
     EXPECT_EQ(message.fieldTexts, c.read);
     EXPECT_FALSE(message.cut);
 }
@@ -162,8 +162,8 @@ TEST_P(ReceivedFile, IsTakenApart) {
     TempFolder folder;
     MessageText message = ReadMessageText(folder.Write("in.txt", c.bytes));
     EXPECT_TRUE(message.opened);
-    EXPECT_EQ(message.hasTemplateName, c.hasName);
-    EXPECT_EQ(message.templateName, c.name);
+    EXPECT_EQ(message.hasDefinitionsName, c.hasName);
+    EXPECT_EQ(message.definitionsName, c.name);
     EXPECT_EQ(message.fieldTexts, c.fields);
     EXPECT_FALSE(message.cut);
     EXPECT_EQ(message.stoppedEarly, c.stoppedEarly);
@@ -176,7 +176,7 @@ TEST(ReadMessageText, MissingFileGivesNothing) {
     TempFolder folder;
     MessageText message = ReadMessageText(folder.PathOf("absent.plr"));
     EXPECT_FALSE(message.opened);
-    EXPECT_FALSE(message.hasTemplateName);
+    EXPECT_FALSE(message.hasDefinitionsName);
     EXPECT_TRUE(message.fieldTexts.empty());
     EXPECT_FALSE(message.cut);
 }
@@ -242,7 +242,7 @@ TEST(ReadMessageText, Utf16FilesAreConvertedBeforeTheStoppingRules) {
         EXPECT_TRUE(message.opened) << c.label;
         EXPECT_TRUE(message.utf16) << c.label;
         EXPECT_EQ(message.utf16Unfit, c.unfit) << c.label;
-        EXPECT_EQ(message.templateName, c.unfit ? "" : "F.defs") << c.label;
+        EXPECT_EQ(message.definitionsName, c.unfit ? "" : "F.defs") << c.label;
         EXPECT_EQ(message.fieldTexts, c.fields) << c.label;
         EXPECT_EQ(message.stoppedEarly, c.stoppedEarly) << c.label;
         EXPECT_FALSE(message.utf8BeyondAscii) << c.label;

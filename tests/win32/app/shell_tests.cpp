@@ -137,7 +137,7 @@ TEST_F(ShellTest, HelpStaysAnchoredToTheStartFolderAfterADialogMovedAway) {
         AnswerFileDialog("SELECT MESSAGE FORMS DEFINITION FILE",
                          workspace.File("Templates\\Short_note.defs"));
     });
-    RunCommand(CMD_OPEN_TEMPLATE);
+    RunCommand(CMD_OPEN_DEFINITIONS);
     driver.Join();
     EXPECT_EQ(CurrentFolder(), workspace.File("Templates"));
     EXPECT_EQ(HelpFilePath(TheDocument()), workspace.File("PLRhelp.htm"));

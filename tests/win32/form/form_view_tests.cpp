@@ -1,4 +1,4 @@
-// The form on screen: start-up, template switching, pictures, fonts, clearing.
+// The form on screen: start-up, switching forms, pictures, fonts, clearing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,7 +33,7 @@ class FormViewTest : public ProgramTest {
 };
 
 TEST_F(FormViewTest, StartUpBuildsTheDefaultFormAndWorkspace) {
-    FormTemplate expected = ParseDefinitions(ReadCappedText("Default.defs").text);
+    FormDefinitions expected = ParseDefinitions(ReadCappedText("Default.defs").text);
     ASSERT_GE(expected.fields.size(), 8u);
     StartProgram();
 
@@ -132,7 +132,7 @@ TEST_F(FormViewTest, UnreadableDefinitionsAfterTheDialogIsTold) {
     HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE) << GetLastError() << " " << path;
     std::vector<std::string> told = RunCommandAnswering(
-        CMD_OPEN_TEMPLATE,
+        CMD_OPEN_DEFINITIONS,
         [path] { AnswerFileDialog("SELECT MESSAGE FORMS DEFINITION FILE", path); },
         {PALLIMOR_TITLE});
     CloseHandle(held);
@@ -191,7 +191,7 @@ TEST_F(FormViewTest, CancelledTemplateDialogKeepsFormAndChosenFont) {
     HFONT userFont = TheDocument().form.FieldFont();
 
     DialogDriver cancel([] { CancelDialog("SELECT MESSAGE FORMS DEFINITION FILE"); });
-    RunCommand(CMD_OPEN_TEMPLATE);
+    RunCommand(CMD_OPEN_DEFINITIONS);
     cancel.Join();
 
     EXPECT_EQ(TheDocument().form.ImagePanel(), panel);
@@ -268,7 +268,7 @@ TEST_F(FormViewTest, DefinitionsLongerThanTheReadLimitAreBuiltWithOneWarning) {
         AnswerFileDialog("SELECT MESSAGE FORMS DEFINITION FILE", path);
         warning = AnswerMessageBox(PALLIMOR_TITLE);
     });
-    RunCommand(CMD_OPEN_TEMPLATE);
+    RunCommand(CMD_OPEN_DEFINITIONS);
     driver.Join();
     EXPECT_NE(warning.find(path), std::string::npos) << warning;
     EXPECT_EQ(TheDocument().form.fieldCount(), 4);
@@ -310,7 +310,7 @@ TEST_F(FormViewTest, UnusablePicturesGiveAnEmptyImageAndSaySo) {
         const std::string definitions = workspace.File(std::string("Templates\\") + c.file);
         WriteFileBytes(definitions, DefinitionsFor(c.picture, 2));
         std::vector<std::string> told = RunCommandAnswering(
-            CMD_OPEN_TEMPLATE,
+            CMD_OPEN_DEFINITIONS,
             [definitions] {
                 AnswerFileDialog("SELECT MESSAGE FORMS DEFINITION FILE", definitions);
             },

@@ -223,7 +223,7 @@ TEST_F(CraftedPictureTest, AsATemplateEachIsRefusedAndTheFieldsStay) {
         const std::string definitions = workspace.File("Templates\\crafted.defs");
         ASSERT_TRUE(WriteFileBytes(definitions, ThreeFieldsOn(c.picture)));
 
-        PostMessageA(window, WM_COMMAND, CMD_OPEN_TEMPLATE, 0);
+        PostMessageA(window, WM_COMMAND, CMD_OPEN_DEFINITIONS, 0);
         HWND dialog = station.WaitFor("#32770", DEFINITIONS_DIALOG);
         ASSERT_NE(dialog, nullptr) << c.picture;
         TypeFileNameAndConfirm(dialog, definitions);

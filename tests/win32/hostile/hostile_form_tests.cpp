@@ -23,7 +23,7 @@ const char* const DEFINITIONS_DIALOG = "SELECT MESSAGE FORMS DEFINITION FILE";
 
 // Opens a definitions file through the menu; the warnings it gave come back.
 std::vector<std::string> OpenTemplate(const std::string& path) {
-    return RunCommandAnswering(CMD_OPEN_TEMPLATE,
+    return RunCommandAnswering(CMD_OPEN_DEFINITIONS,
                                [path] { AnswerFileDialog(DEFINITIONS_DIALOG, path); },
                                {PALLIMOR_TITLE});
 }
@@ -72,7 +72,7 @@ TEST_F(HostileFormTest, BrokenDefinitionsBuildWhatTheyHoldAndHarmNothing) {
     for (const Case& c : cases) {
         std::string path = workspace.File("Templates\\hostile.defs");
         ASSERT_TRUE(WriteFileBytes(path, c.bytes));
-        FormTemplate expected = ParseDefinitions(ReadCappedText(path).text);
+        FormDefinitions expected = ParseDefinitions(ReadCappedText(path).text);
 
         DWORD start = GetTickCount();
         std::vector<std::string> warnings = OpenTemplate(path);

@@ -279,7 +279,7 @@ TEST_F(MakerWindow, SavesThroughTheDialogAndThePreviewShowsTheSavedBoxes) {
 
     const std::string saved = workspace.File("Templates\\Situation.defs");
     EXPECT_EQ(ReadFileBytes(saved), "blank.bmp,\r\n20,30,100,20,\r\n20,80,200,30,\r\n0,0,0,0\r\n");
-    FormTemplate form = ParseDefinitions(ReadCappedText(saved).text);
+    FormDefinitions form = ParseDefinitions(ReadCappedText(saved).text);
     EXPECT_EQ(form.imageName, "blank.bmp");
     ASSERT_EQ(form.fields.size(), 2u);
     EXPECT_EQ(Title(), "Pallimor Form Maker - Situation.defs");
@@ -346,7 +346,7 @@ TEST_F(MakerWindow, OpeningADefinitionsFileShowsItsFieldsAndAChangedOrderAsksFor
     // The file messages were made with stays as it was; the new order went to the new file.
     EXPECT_EQ(ReadFileBytes(file),
               DefinitionsOf("blank.bmp", {{10, 10, 50, 20}, {10, 50, 50, 20}}));
-    FormTemplate form =
+    FormDefinitions form =
         ParseDefinitions(ReadCappedText(workspace.File("Templates\\Report 2.defs")).text);
     ASSERT_EQ(form.fields.size(), 2u);
     EXPECT_EQ(form.fields[0].y, 50);
@@ -458,7 +458,7 @@ TEST_F(MakerWindow, APictureOutsideTheFilesFolderIsCopiedBesideItWhenAsked) {
     Pump();
     EXPECT_NE(asked.find("Copy it beside"), std::string::npos) << asked;
     EXPECT_EQ(ReadFileBytes(workspace.File("Templates\\scan.bmp")), ReadFileBytes(picture));
-    FormTemplate form =
+    FormDefinitions form =
         ParseDefinitions(ReadCappedText(workspace.File("Templates\\Scanned.defs")).text);
     EXPECT_EQ(form.imageName, "scan.bmp");
     EXPECT_EQ(form.fields.size(), 1u);
@@ -559,7 +559,7 @@ TEST_F(MakerWindow, ADefinitionsFileWhosePictureIsMissingOpensWithItsFieldsAndSa
     Press(VK_RIGHT);
     Press('S', true);
     Pump();
-    FormTemplate form = ParseDefinitions(ReadCappedText(file).text);
+    FormDefinitions form = ParseDefinitions(ReadCappedText(file).text);
     EXPECT_EQ(form.imageName, "gone.png");
     ASSERT_EQ(form.fields.size(), 1u);
     EXPECT_EQ(form.fields[0].x, 11);

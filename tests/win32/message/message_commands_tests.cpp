@@ -367,7 +367,7 @@ TEST_F(MessageCommandsTest, CancelledFirstDialogChangesNothing) {
     } cases[] = {{CMD_SAVE_MESSAGE_TEXT, SAVE_TITLE}, {CMD_OPEN_RECEIVED, RECEIVED_TITLE}};
     StartProgram();
     OpenTemplate(workspace.File("Templates\\Short_note.defs"));
-    const std::string templatePath = TheDocument().definitionsPath;
+    const std::string definitionsPath = TheDocument().definitionsPath;
     Fill({"kept", "", "also kept"});
     SetWindowTextA(TheDocument().form.StatusBox(), "earlier.txt");
     HWND panel = TheDocument().form.ImagePanel();
@@ -376,7 +376,7 @@ TEST_F(MessageCommandsTest, CancelledFirstDialogChangesNothing) {
         DialogDriver driver([&c] { CancelDialog(c.title); });
         RunCommand(c.command);
         driver.Join();
-        EXPECT_EQ(TheDocument().definitionsPath, templatePath) << c.title;
+        EXPECT_EQ(TheDocument().definitionsPath, definitionsPath) << c.title;
         EXPECT_EQ(ShownTexts(), (std::vector<std::string>{"kept", "", "also kept"})) << c.title;
         EXPECT_EQ(ControlText(TheDocument().form.StatusBox()), "earlier.txt") << c.title;
         EXPECT_EQ(TheDocument().form.ImagePanel(), panel) << c.title;
@@ -564,7 +564,7 @@ TEST_F(MessageCommandsTest, TypedTextIsNotDiscardedWithoutAsking) {
     EXPECT_NE(asked.question.find("typed"), std::string::npos) << asked.question;
     EXPECT_NE(asked.question.find(OPEN_CAPTION), std::string::npos) << asked.question;
     EXPECT_FALSE(asked.definitionsShown);
-    asked = OpenAnswering(CMD_OPEN_TEMPLATE, DEFINITIONS_TITLE,
+    asked = OpenAnswering(CMD_OPEN_DEFINITIONS, DEFINITIONS_TITLE,
                           workspace.File("Templates\\Short_note.defs"), IDNO);
     EXPECT_NE(asked.question.find("typed"), std::string::npos) << asked.question;
     EXPECT_EQ(TheDocument().form.ImagePanel(), panel);
@@ -590,7 +590,7 @@ TEST_F(MessageCommandsTest, TypedTextIsNotDiscardedWithoutAsking) {
     RunCommand(CMD_CLEAR_FORM);
     EXPECT_EQ(FindOwnWindow(CLEAR_CAPTION), nullptr);
     EXPECT_EQ(ControlText(TheDocument().form.Field(1)), "");
-    asked = OpenAnswering(CMD_OPEN_TEMPLATE, DEFINITIONS_TITLE,
+    asked = OpenAnswering(CMD_OPEN_DEFINITIONS, DEFINITIONS_TITLE,
                           workspace.File("Templates\\Short_note.defs"), IDNO);
     EXPECT_EQ(asked.question, "");
     EXPECT_EQ(TheDocument().form.fieldCount(), 3);

@@ -570,7 +570,7 @@ HWND WaitForWindowOwnedBy(HWND owner, const char* title, int timeoutMs) {
 void OpenTemplate(const std::string& definitions) {
     DialogDriver driver(
         [definitions] { AnswerFileDialog("SELECT MESSAGE FORMS DEFINITION FILE", definitions); });
-    RunCommand(CMD_OPEN_TEMPLATE);
+    RunCommand(CMD_OPEN_DEFINITIONS);
 }
 
 std::string BmpBytes(int width, int height, unsigned char shade) {
