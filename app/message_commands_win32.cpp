@@ -30,8 +30,9 @@ const char TEXT_FIRST_FILTER[] = "Message Files (*.plr;*.txt)\0*.plr;*.txt\0"
 
 // True when some text would arrive shifted or cut off; the operator is told which.
 bool RefuseUntransmittable(HWND mainWindow, const std::string& definitionsName,
-                           const std::vector<std::string>& texts) {
-    const std::string text = UntransmittableText(definitionsName, texts, SystemCodePage());
+                           const std::vector<std::string>& texts,
+                           const std::vector<FieldName>& names) {
+    const std::string text = UntransmittableText(definitionsName, texts, names, SystemCodePage());
     if (text.empty()) {
         return false;
     }
@@ -95,7 +96,7 @@ void SaveMessageTextCommand(Document& document, HWND mainWindow) {
     // Checked before asking for a name, so a refused message costs the operator no typing.
     std::vector<std::string> texts = document.form.FieldTexts();
     const std::string definitionsName = BareFileName(document.definitionsPath, SystemCodePage());
-    if (RefuseUntransmittable(mainWindow, definitionsName, texts)) {
+    if (RefuseUntransmittable(mainWindow, definitionsName, texts, document.form.Names())) {
         return;
     }
 

@@ -59,6 +59,7 @@ FormBuild BuildFormFromDefinitions(Form& form, HWND host, const std::string& pat
     std::string pictureNotice;
     form.Build(host, build.file.form.fields,
                [&] { return LoadDefinitionsPicture(build.file, pictureNotice); });
+    form.SetFieldNames(build.file.names.fields);
     build.read = build.file.text.opened;
     if (!build.read) {
         if (!path.empty()) {

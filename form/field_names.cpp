@@ -130,6 +130,10 @@ const std::string* NameOf(const std::vector<FieldName>& names, int k) {
 
 } // namespace
 
+bool IsNamed(const std::vector<FieldName>& names, int k) {
+    return NameOf(names, k) != nullptr;
+}
+
 std::string FieldLabel(const std::vector<FieldName>& names, int k) {
     const std::string* name = NameOf(names, k);
     return name != nullptr ? *name : "Field " + std::to_string(k);

@@ -36,6 +36,8 @@ std::string EncodeFieldNames(const std::vector<FieldName>& names);
 
 FieldKind KindOf(const std::string& kind);
 
+// True when field k (from 1) has a name.
+bool IsNamed(const std::vector<FieldName>& names, int k);
 // Field k (from 1) as the operator reads it: its name, or "Field k" without one.
 std::string FieldLabel(const std::vector<FieldName>& names, int k);
 // Field k in a sentence: "Subject (field 7)", or "Field 7" without a name.

@@ -128,6 +128,7 @@ Form& Form::operator=(Form&& other) noexcept {
         statusFont_ = std::move(other.statusFont_);
         fieldFont_ = std::move(other.fieldFont_);
         sign_ = std::move(other.sign_);
+        names_ = std::move(other.names_);
         mainWindow_ = other.mainWindow_;
         panelState_ = std::move(other.panelState_);
         if (panelState_ != nullptr) {
@@ -164,6 +165,7 @@ void Form::Build(HWND mainWindow, const std::vector<FieldRect>& fields,
                  const std::function<FormImage()>& loadPicture) {
     TakeDownWindows();
     ReleaseFormImage(formImage_);
+    names_.clear();
     mainWindow_ = mainWindow;
     panelState_ = std::make_unique<FormPanelState>(mainWindow, ShowsAreaOf(*this));
     imagePanel_ = CreateChild("static", IMAGE_PANEL_STYLE, 0, 0, 1, 1, mainWindow);
@@ -386,8 +388,12 @@ std::vector<int> Form::FieldsShowingLess() const {
     return fields;
 }
 
+void Form::SetFieldNames(std::vector<FieldName> names) {
+    names_ = std::move(names);
+}
+
 std::string Form::ShowingLessText() const {
-    return ShowingLessSentence(FieldsShowingLess());
+    return ShowingLessSentence(FieldsShowingLess(), names_);
 }
 
 bool Form::FitsWindow() const {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "form/definitions.h"
+#include "form/field_names.h"
 #include "form/form_image_win32.h"
 #include "platform/owned_win32.h"
 
@@ -61,6 +62,10 @@ class Form {
     // Puts `font` (now owned here) on every field; the old font is deleted only
     // after no field holds it.
     void SetFieldFont(OwnedFont font);
+
+    // What the operator calls each field (from its names file); a build forgets them.
+    void SetFieldNames(std::vector<FieldName> names);
+    const std::vector<FieldName>& Names() const { return names_; }
 
     // Field k of the definitions file is field k here and the k-th text of a message.
     int fieldCount() const { return static_cast<int>(fields_.size()); }
@@ -125,6 +130,7 @@ class Form {
     OwnedBitmap standIn_;
     OwnedFont statusFont_;
     OwnedFont fieldFont_;
+    std::vector<FieldName> names_;
     OwnedWindow sign_;                           // the tip that says a field is full
     HWND mainWindow_ = nullptr;                  // not owned
     std::unique_ptr<FormPanelState> panelState_; // outlives the windows that read it

@@ -8,7 +8,8 @@ namespace {
 constexpr const char* RENAME_DEFINITIONS = "; rename that file and open the form from it again.\n";
 
 std::string ProblemLines(const std::string& definitionsName, const std::vector<std::string>& texts,
-                         const CodePage& page, const char* character, const char* characterName) {
+                         const std::vector<FieldName>& names, const CodePage& page,
+                         const char* character, const char* characterName) {
     std::vector<int> fields;
     std::string lines;
     for (std::size_t k = 0; k <= texts.size(); ++k) {
@@ -24,7 +25,7 @@ std::string ProblemLines(const std::string& definitionsName, const std::vector<s
         }
     }
     if (!fields.empty()) {
-        lines += FieldsWithVerb(fields, " contains ", " contain ") + characterName + ".\n";
+        lines += FieldsWithVerb(fields, " contains ", " contain ", names) + characterName + ".\n";
     }
     return lines;
 }
@@ -32,7 +33,8 @@ std::string ProblemLines(const std::string& definitionsName, const std::vector<s
 // A double-byte character whose second byte is the backtick's splits the item just as a
 // backtick does at the receiving station, which splits at every such byte.
 std::string DoubleByteProblemLines(const std::string& definitionsName,
-                                   const std::vector<UnsafeItem>& unsafe) {
+                                   const std::vector<UnsafeItem>& unsafe,
+                                   const std::vector<FieldName>& names) {
     std::string lines;
     for (const UnsafeItem& item : unsafe) {
         if (item.character.size() < 2) {
@@ -45,7 +47,7 @@ std::string DoubleByteProblemLines(const std::string& definitionsName,
             lines += "The form's definitions file name \"" + definitionsName + "\" contains " +
                      what + RENAME_DEFINITIONS;
         } else {
-            lines += FieldNumbers({item.index}) + " contains " + what + ".\n";
+            lines += FieldNumbers({item.index}, names) + " contains " + what + ".\n";
         }
     }
     return lines;
@@ -68,7 +70,8 @@ std::string HexBytes(const std::string& bytes) {
 }
 
 std::string UntransmittableText(const std::string& definitionsName,
-                                const std::vector<std::string>& fieldTexts, const CodePage& page) {
+                                const std::vector<std::string>& fieldTexts,
+                                const std::vector<FieldName>& names, const CodePage& page) {
     std::vector<UnsafeItem> unsafe = FindUntransmittableItems(definitionsName, fieldTexts, page);
     if (unsafe.empty()) {
         return std::string();
@@ -76,9 +79,10 @@ std::string UntransmittableText(const std::string& definitionsName,
     std::string text = "This message cannot be sent as it is: a backtick separates the items "
                        "of a message file and a Ctrl-Z character ends it, so the receiving "
                        "station would find fields shifted or cut off.\n\n";
-    text += ProblemLines(definitionsName, fieldTexts, page, "`", "a backtick (`)");
-    text += ProblemLines(definitionsName, fieldTexts, page, "\x1A", "a Ctrl-Z character (hex 1A)");
-    text += DoubleByteProblemLines(definitionsName, unsafe);
+    text += ProblemLines(definitionsName, fieldTexts, names, page, "`", "a backtick (`)");
+    text += ProblemLines(definitionsName, fieldTexts, names, page, "\x1A",
+                         "a Ctrl-Z character (hex 1A)");
+    text += DoubleByteProblemLines(definitionsName, unsafe, names);
     return text + "\nChange these texts and save again. Nothing has been saved.";
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "form/field_names.h"
 #include "message/message_text.h"
 #include "platform/code_page.h"
 
@@ -15,7 +16,8 @@ std::string HexBytes(const std::string& bytes);
 // whose texts hold a backtick, a Ctrl-Z or a double-byte character ending in a backtick's
 // byte; empty when every item would arrive intact.
 std::string UntransmittableText(const std::string& definitionsName,
-                                const std::vector<std::string>& fieldTexts, const CodePage& page);
+                                const std::vector<std::string>& fieldTexts,
+                                const std::vector<FieldName>& names, const CodePage& page);
 
 // What the operator should know about a received message put on a form of `fieldCount`
 // fields (`formRead`: the form's file was read, so its count is known) on a system whose ANSI

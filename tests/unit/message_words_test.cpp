@@ -57,7 +57,7 @@ TEST(MessageWords, UntransmittableNamesTheItemsAndTheirCharacter) {
           "backtick to the receiving station.\n"}},
     };
     for (const Case& c : cases) {
-        const std::string text = UntransmittableText(c.name, c.texts, c.page);
+        const std::string text = UntransmittableText(c.name, c.texts, {}, c.page);
         if (c.parts.empty()) {
             EXPECT_EQ(text, "") << c.name;
             continue;
@@ -67,6 +67,14 @@ TEST(MessageWords, UntransmittableNamesTheItemsAndTheirCharacter) {
             << text;
         ExpectParts(text, c.parts);
     }
+}
+
+TEST(MessageWords, UntransmittableFieldsAreCalledByTheirNames) {
+    const std::vector<FieldName> names = {{"To", ""}, {"", ""}, {"Subject", ""}};
+    const std::string text =
+        UntransmittableText("Default.defs", {"a`", "b`", "c\x1A"}, names, WesternCodePage());
+    ExpectParts(text, {"To (field 1) and field 2 contain a backtick (`).\n",
+                       "Subject (field 3) contains a Ctrl-Z character (hex 1A).\n"});
 }
 
 TEST(MessageWords, ReceivedProblemsTellEachFaultOfTheMessage) {
