@@ -15,6 +15,7 @@
 #include "form/text_reading.h"
 #include "maker/box_finder.h"
 #include "maker/definitions_writer.h"
+#include "maker/maker_document.h"
 #include "maker/maker_words.h"
 #include "maker/view_mapping.h"
 #include "platform/code_page_win32.h"
@@ -60,13 +61,6 @@ const char HELP_TEXT[] =
     "F5 shows the form as Pallimor shows it, to type sample text; Escape goes back. Ctrl+S "
     "saves, Ctrl+Shift+S saves under another name.";
 
-// A file opened cut: saving the form writes fewer fields than the file held.
-struct CutFile {
-    bool cut = false;
-    bool textCut = false;         // longer than is read: how many fields followed is unknown
-    std::size_t groupsInFile = 0; // at least this many
-};
-
 struct MakerState {
     HINSTANCE instance = nullptr;
     HWND window = nullptr; // not owned: the system destroys it when it is closed
@@ -78,11 +72,8 @@ struct MakerState {
     Form preview;
     bool previewing = false;
 
-    bool open = false;
-    FormEdit edit;
+    MakerDocument document;
     FormImage picture;
-    std::string picturePath;     // full path of the picture on this machine
-    std::string definitionsPath; // full path; empty for a new form
     WorkspacePaths workspace;
 
     bool fit = true;
@@ -92,7 +83,6 @@ struct MakerState {
     bool pointerInside = false;
     std::string checksText;
     std::string note; // what the last command said; goes with the next edit
-    CutFile cutFile;  // the definitions file held more than was opened
 
     OwnedFont numberFont;
 };
@@ -100,16 +90,6 @@ struct MakerState {
 MakerState maker;
 
 // ---- Small helpers
-
-std::string BareName(const std::string& path) {
-    std::size_t end = LastPathSeparator(path, SystemCodePage(), true);
-    return end == std::string::npos ? path : path.substr(end + 1);
-}
-
-std::string FolderOf(const std::string& path) {
-    std::size_t end = LastPathSeparator(path, SystemCodePage(), true);
-    return end == std::string::npos ? std::string() : path.substr(0, end);
-}
 
 std::string FullPath(const std::string& path) {
     char buffer[4 * MAX_PATH] = {};
@@ -152,15 +132,8 @@ PointerSizes SizesAtZoom() {
 
 // ---- What the window shows around the picture
 
-std::string FormName() {
-    if (!maker.definitionsPath.empty()) {
-        return BareName(maker.definitionsPath);
-    }
-    return maker.open ? BareName(maker.picturePath) + " (new form)" : std::string("no form");
-}
-
 void UpdateTitle() {
-    std::string title = MakerTitle(FormName(), maker.open && IsChanged(maker.edit));
+    std::string title = DocumentTitle(maker.document, SystemCodePage());
     SetWindowTextA(maker.window, title.c_str());
 }
 
@@ -168,8 +141,8 @@ void UpdateStatus() {
     std::string text;
     if (maker.previewing) {
         text = "Preview: type sample text into the fields. Escape goes back to editing.";
-    } else if (maker.open) {
-        text = SelectionText(maker.edit);
+    } else if (maker.document.open) {
+        text = SelectionText(maker.document.edit);
         if (maker.pointerInside) {
             text += "  |  Pointer " + std::to_string(maker.pointer.x) + ", " +
                     std::to_string(maker.pointer.y);
@@ -185,7 +158,8 @@ void UpdateStatus() {
 }
 
 void RunChecks() {
-    maker.checksText = maker.open ? ChecksStatusText(RunEditingChecks(maker.edit.state)) : "";
+    maker.checksText =
+        maker.document.open ? ChecksStatusText(RunEditingChecks(maker.document.edit.state)) : "";
 }
 
 void Redraw() {
@@ -203,8 +177,8 @@ void AfterEdit() {
 // ---- Zoom and scrolling of the canvas
 
 SIZE ZoomedPicture() {
-    return SIZE{ZoomedLength(maker.edit.state.pictureWidth, Zoom()),
-                ZoomedLength(maker.edit.state.pictureHeight, Zoom())};
+    return SIZE{ZoomedLength(maker.document.edit.state.pictureWidth, Zoom()),
+                ZoomedLength(maker.document.edit.state.pictureHeight, Zoom())};
 }
 
 void LayOutCanvas() {
@@ -216,10 +190,10 @@ void LayOutCanvas() {
     // Twice: a scroll bar that appears narrows the client area, which may call for the other.
     for (int pass = 0; pass < 2; ++pass) {
         RECT client = ClientOf(canvas);
-        if (maker.fit && maker.open) {
-            maker.view.zoomPercent =
-                FitZoomPercent(maker.edit.state.pictureWidth, maker.edit.state.pictureHeight,
-                               client.right, client.bottom);
+        if (maker.fit && maker.document.open) {
+            maker.view.zoomPercent = FitZoomPercent(maker.document.edit.state.pictureWidth,
+                                                    maker.document.edit.state.pictureHeight,
+                                                    client.right, client.bottom);
         }
         SIZE size = ZoomedPicture();
         const int bars[] = {SB_HORZ, SB_VERT};
@@ -300,12 +274,13 @@ void ScrollCanvas(int bar, int request) {
 
 // Scrolls as little as it takes to show the field Tab went to.
 void ShowField(int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= maker.edit.state.fields.size()) {
+    if (index < 0 || static_cast<std::size_t>(index) >= maker.document.edit.state.fields.size()) {
         return;
     }
     RECT client = ClientOf(maker.canvas.get());
     SIZE size = ZoomedPicture();
-    WindowRect box = FieldToWindow(ViewMapping{Zoom(), 0, 0}, maker.edit.state.fields[index].rect);
+    WindowRect box =
+        FieldToWindow(ViewMapping{Zoom(), 0, 0}, maker.document.edit.state.fields[index].rect);
     maker.view.scrollX =
         ScrollToShow(maker.view.scrollX, client.right, size.cx, box.left, box.right - box.left);
     maker.view.scrollY =
@@ -317,7 +292,7 @@ void ShowField(int index) {
 // ---- Painting
 
 void DrawPicture(HDC target, const RECT& client) {
-    const FormState& state = maker.edit.state;
+    const FormState& state = maker.document.edit.state;
     if (maker.picture.bitmap.empty() || state.pictureWidth <= 0 || state.pictureHeight <= 0) {
         return;
     }
@@ -376,7 +351,7 @@ void DrawFields(HDC target) {
     SetBkMode(target, OPAQUE);
     SetBkColor(target, NUMBER_BACKGROUND);
     SetTextColor(target, RGB(0, 0, 0));
-    const std::vector<MakerField>& fields = maker.edit.state.fields;
+    const std::vector<MakerField>& fields = maker.document.edit.state.fields;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         WindowRect box = FieldToWindow(maker.view, fields[i].rect);
         SelectObject(target, fields[i].selected ? selected.get() : plain.get());
@@ -390,7 +365,7 @@ void DrawFields(HDC target) {
             DrawHandles(target, FieldToWindow(maker.view, field.rect), handles.get());
         }
     }
-    const Drag& drag = maker.edit.drag;
+    const Drag& drag = maker.document.edit.drag;
     if (drag.kind == DragKind::Draw && drag.started) {
         SelectObject(target, dotted.get());
         WindowRect box = FieldToWindow(maker.view, drag.drawn);
@@ -409,7 +384,7 @@ void PaintCanvas(HWND canvas) {
     if (!memory.empty() && !bitmap.empty()) {
         Selection drawn(memory.get(), bitmap.get());
         FillRect(memory.get(), &client, GetSysColorBrush(COLOR_APPWORKSPACE));
-        if (maker.open) {
+        if (maker.document.open) {
             DrawPicture(memory.get(), client);
             DrawFields(memory.get());
         }
@@ -422,11 +397,11 @@ void PaintCanvas(HWND canvas) {
 
 LRESULT OnButtonDown(HWND canvas, WPARAM wParam, LPARAM lParam) {
     SetFocus(canvas);
-    if (!maker.open) {
+    if (!maker.document.open) {
         return 0;
     }
     SetCapture(canvas);
-    BeginDrag(maker.edit, PointOf(lParam), SizesAtZoom(), (wParam & MK_SHIFT) != 0);
+    BeginDrag(maker.document.edit, PointOf(lParam), SizesAtZoom(), (wParam & MK_SHIFT) != 0);
     maker.note.clear();
     UpdateStatus();
     Redraw();
@@ -435,12 +410,12 @@ LRESULT OnButtonDown(HWND canvas, WPARAM wParam, LPARAM lParam) {
 
 LRESULT OnMouseMove(LPARAM lParam) {
     maker.pointer = PointOf(lParam);
-    const FormState& state = maker.edit.state;
-    maker.pointerInside = maker.open && maker.pointer.x >= 0 && maker.pointer.y >= 0 &&
+    const FormState& state = maker.document.edit.state;
+    maker.pointerInside = maker.document.open && maker.pointer.x >= 0 && maker.pointer.y >= 0 &&
                           maker.pointer.x < state.pictureWidth &&
                           maker.pointer.y < state.pictureHeight;
-    if (maker.edit.drag.kind != DragKind::None) {
-        DragTo(maker.edit, maker.pointer);
+    if (maker.document.edit.drag.kind != DragKind::None) {
+        DragTo(maker.document.edit, maker.pointer);
         RunChecks();
         Redraw();
     }
@@ -449,18 +424,19 @@ LRESULT OnMouseMove(LPARAM lParam) {
 }
 
 LRESULT OnButtonUp(LPARAM lParam) {
-    if (maker.edit.drag.kind == DragKind::None) {
+    if (maker.document.edit.drag.kind == DragKind::None) {
         return 0;
     }
-    EndDrag(maker.edit, PointOf(lParam));
+    EndDrag(maker.document.edit, PointOf(lParam));
     ReleaseCapture();
     AfterEdit();
     return 0;
 }
 
 LRESULT OnCaptureChanged(HWND canvas, LPARAM lParam) {
-    if (reinterpret_cast<HWND>(lParam) != canvas && maker.edit.drag.kind != DragKind::None) {
-        CancelDrag(maker.edit);
+    if (reinterpret_cast<HWND>(lParam) != canvas &&
+        maker.document.edit.drag.kind != DragKind::None) {
+        CancelDrag(maker.document.edit);
         AfterEdit();
     }
     return 0;
@@ -471,7 +447,7 @@ bool KeyDown(int key) {
 }
 
 LRESULT OnCanvasKey(HWND canvas, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!maker.open) {
+    if (!maker.document.open) {
         return DefWindowProcA(canvas, message, wParam, lParam);
     }
     const bool shift = KeyDown(VK_SHIFT);
@@ -491,18 +467,18 @@ LRESULT OnCanvasKey(HWND canvas, UINT message, WPARAM wParam, LPARAM lParam) {
         dy = 1;
         break;
     case VK_TAB:
-        SelectNextField(maker.edit, shift);
-        if (!SelectedFields(maker.edit).empty()) {
-            ShowField(SelectedFields(maker.edit).front());
+        SelectNextField(maker.document.edit, shift);
+        if (!SelectedFields(maker.document.edit).empty()) {
+            ShowField(SelectedFields(maker.document.edit).front());
         }
         AfterEdit();
         return 0;
     case VK_ESCAPE:
-        if (maker.edit.drag.kind != DragKind::None) {
-            CancelDrag(maker.edit);
+        if (maker.document.edit.drag.kind != DragKind::None) {
+            CancelDrag(maker.document.edit);
             ReleaseCapture();
         } else {
-            ClearSelection(maker.edit);
+            ClearSelection(maker.document.edit);
         }
         AfterEdit();
         return 0;
@@ -513,9 +489,9 @@ LRESULT OnCanvasKey(HWND canvas, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0; // Ctrl+Up and Ctrl+Down are the order's keys
     }
     if (shift) {
-        ResizeSelection(maker.edit, dx, dy);
+        ResizeSelection(maker.document.edit, dx, dy);
     } else {
-        NudgeSelection(maker.edit, dx, dy);
+        NudgeSelection(maker.document.edit, dx, dy);
     }
     AfterEdit();
     return 0;
@@ -535,14 +511,14 @@ LRESULT OnWheel(HWND canvas, WPARAM wParam) {
 
 // The pointer's shape tells what a press there would do.
 LRESULT OnSetCursor(HWND canvas, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (LOWORD(lParam) != HTCLIENT || !maker.open) {
+    if (LOWORD(lParam) != HTCLIENT || !maker.document.open) {
         return DefWindowProcA(canvas, message, wParam, lParam);
     }
     POINT at = {};
     GetCursorPos(&at);
     ScreenToClient(canvas, &at);
     PicturePoint point = WindowToPicture(maker.view, WindowPoint{at.x, at.y});
-    Hit hit = HitTest(maker.edit, point, SizesAtZoom().handle);
+    Hit hit = HitTest(maker.document.edit, point, SizesAtZoom().handle);
     const char* shape = IDC_CROSS;
     if (hit.field >= 0) {
         const unsigned h = hit.edges & (EDGE_LEFT | EDGE_RIGHT);
@@ -626,10 +602,10 @@ RECT WorkArea() {
 }
 
 void StartPreview() {
-    if (maker.previewing || !maker.open) {
+    if (maker.previewing || !maker.document.open) {
         return;
     }
-    CancelDrag(maker.edit);
+    CancelDrag(maker.document.edit);
     RECT area = WorkArea();
     maker.previewHost = OwnedWindow(
         CreateWindowExA(0, PREVIEW_CLASS, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
@@ -640,8 +616,8 @@ void StartPreview() {
     }
     ShowWindow(maker.canvas.get(), SW_HIDE);
     maker.previewing = true;
-    const std::wstring picture = WideFromAnsi(maker.picturePath);
-    maker.preview.Build(maker.previewHost.get(), FieldRects(maker.edit), [&picture] {
+    const std::wstring picture = WideFromAnsi(maker.document.picturePath);
+    maker.preview.Build(maker.previewHost.get(), FieldRects(maker.document.edit), [&picture] {
         return picture.empty() ? FormImage{} : LoadFormImage(picture.c_str());
     });
     maker.preview.SetFieldFont(CreateDefaultSmallFont());
@@ -664,16 +640,11 @@ void EndPreview() {
 
 // ---- Opening
 
-void TakeForm(FormEdit edit, FormImage picture, const std::string& picturePath,
-              const std::string& definitionsPath) {
+void TakeForm(MakerDocument document, FormImage picture) {
     EndPreview();
-    maker.edit = std::move(edit);
+    maker.document = std::move(document);
     maker.picture = std::move(picture);
-    maker.picturePath = picturePath;
-    maker.definitionsPath = definitionsPath;
-    maker.open = true;
     maker.note.clear();
-    maker.cutFile = CutFile{};
     maker.view = ViewMapping{};
     maker.fit = true;
     LayOutCanvas();
@@ -688,8 +659,9 @@ bool OpenPicture(const std::string& path) {
         Tell(PictureNotOpenedText(path, problem));
         return false;
     }
-    FormEdit edit = OpenForm(BareName(path), picture.width, picture.height, {});
-    TakeForm(std::move(edit), std::move(picture), path, std::string());
+    MakerDocument document =
+        DocumentOfPicture(path, picture.width, picture.height, SystemCodePage());
+    TakeForm(std::move(document), std::move(picture));
     return true;
 }
 
@@ -706,11 +678,8 @@ bool OpenDefinitions(const std::string& path) {
     const bool shown = !picture.bitmap.empty();
     std::vector<std::string> notices =
         DefinitionsNotices(file, pictureNotice, ExtentOf(picture, shown));
-    FormEdit edit = OpenForm(file.form.imageName, picture.width, picture.height, file.form.fields);
-    TakeForm(std::move(edit), std::move(picture), shown ? file.picturePath : std::string(), path);
-    if (file.Cut()) {
-        maker.cutFile = CutFile{true, file.text.cut, file.form.groupsInFile};
-    }
+    MakerDocument document = DocumentOfFile(file, picture.width, picture.height, shown);
+    TakeForm(std::move(document), std::move(picture));
     TellNotices(maker.window, MAKER_TITLE, notices);
     return true;
 }
@@ -719,12 +688,11 @@ bool Save();
 
 // Before the form on screen goes: true to go on.
 bool MayLeaveChanges(const char* going) {
-    if (!maker.open || !IsChanged(maker.edit)) {
+    std::string question = LeaveQuestion(maker.document, going, SystemCodePage());
+    if (question.empty()) {
         return true;
     }
-    int answer = Ask("The form \"" + FormName() +
-                         "\" has changes that are not saved.\n\nSave them " + going + "?",
-                     MB_YESNOCANCEL);
+    int answer = Ask(question, MB_YESNOCANCEL);
     if (answer == IDYES) {
         return Save();
     }
@@ -785,51 +753,37 @@ void OpenCommand() {
 
 // The picture's name in a file at `target`; empty when the save is not to go on.
 std::string PictureNameIn(const std::string& target) {
-    if (maker.picturePath.empty()) {
-        return maker.edit.state.pictureName; // not on this machine: kept as the file had it
+    PictureNaming naming = NamePicture(maker.document, target, SystemCodePage());
+    if (naming.question.empty()) {
+        return naming.name;
     }
-    std::string name = PictureNameForFile(target, maker.picturePath, SystemCodePage());
-    if (!name.empty()) {
-        return name;
-    }
-    const std::string copy = FolderOf(target) + "\\" + BareName(maker.picturePath);
-    int answer = Ask("The picture\n\n" + maker.picturePath +
-                         "\n\nis not in the definitions file's folder or below it, so stations "
-                         "that receive the form would not find it.\n\nCopy it beside the "
-                         "definitions file, as\n\n" +
-                         copy + "\n\n(Yes), or name it by its full path (No)?",
-                     MB_YESNOCANCEL);
+    int answer = Ask(naming.question, MB_YESNOCANCEL);
     if (answer == IDNO) {
-        return maker.picturePath;
+        return maker.document.picturePath;
     }
     if (answer != IDYES) {
         return std::string();
     }
-    if (Exists(copy) &&
-        Ask(copy + "\n\nalready exists. Use that file as the form's picture?", MB_YESNO) != IDYES) {
+    const std::string& copy = naming.copyPath;
+    if (Exists(copy) && Ask(CopyExistsQuestion(copy), MB_YESNO) != IDYES) {
         return std::string();
     }
-    if (!Exists(copy) && !CopyFileA(maker.picturePath.c_str(), copy.c_str(), TRUE)) {
-        Tell("The picture could not be copied to\n\n" + copy + "\n\n" +
-             SystemErrorText(GetLastError()) + ". Nothing was saved.");
+    if (!Exists(copy) && !CopyFileA(maker.document.picturePath.c_str(), copy.c_str(), TRUE)) {
+        Tell(PictureNotCopiedText(copy, SystemErrorText(GetLastError())));
         return std::string();
     }
-    maker.picturePath = copy;
-    return BareName(copy);
+    maker.document.picturePath = copy;
+    return naming.copyName;
 }
 
-// What the checks found, told once before the save; true to go on. A form opened from a
-// file that held more than was opened is never saved shorter without asking.
+// What the checks found, told once before the save; true to go on.
 bool ChecksAllowSave() {
-    if (maker.cutFile.cut &&
-        Ask(CutFileSaveQuestion(BareName(maker.definitionsPath), maker.cutFile.textCut,
-                                maker.cutFile.groupsInFile, maker.edit.state.fields.size()),
-            MB_YESNO | MB_DEFBUTTON2) != IDYES) {
-        return false;
+    for (const std::string& question : QuestionsBeforeSave(maker.document, SystemCodePage())) {
+        if (Ask(question, MB_YESNO | MB_DEFBUTTON2) != IDYES) {
+            return false;
+        }
     }
-    std::string problems = ChecksSaveText(RunEditingChecks(maker.edit.state));
-    return problems.empty() ||
-           Ask(problems + "Save the form all the same?", MB_YESNO | MB_DEFBUTTON2) == IDYES;
+    return true;
 }
 
 bool SaveTo(const std::string& target) {
@@ -838,32 +792,20 @@ bool SaveTo(const std::string& target) {
         return false;
     }
     WriteCheck why;
-    std::string bytes = WriteDefinitions(name, FieldRects(maker.edit), &why, SystemCodePage());
+    std::string bytes =
+        WriteDefinitions(name, FieldRects(maker.document.edit), &why, SystemCodePage());
     if (bytes.empty()) {
-        Tell(WriteProblemSentence(why) + "\n\nNothing was saved.");
+        Tell(FormNotWrittenText(why));
         return false;
     }
     FileWriteResult written = WriteFileReplacing(WideFromAnsi(target), bytes);
     if (!written.ok) {
-        Tell("The definitions file\n\n" + target + "\n\ncould not be written: " + written.reason +
-             ". Nothing was saved.");
+        Tell(FileNotWrittenText(target, written.reason));
         return false;
     }
-    if (name != maker.edit.state.pictureName) {
-        ChangePicture(maker.edit, name, maker.edit.state.pictureWidth,
-                      maker.edit.state.pictureHeight);
-    }
-    MarkSaved(maker.edit);
-    maker.cutFile = CutFile{}; // the operator agreed to what the saved file now holds
-    maker.definitionsPath = target;
-    maker.note = "Saved " + BareName(target);
+    maker.note = RecordSave(maker.document, target, name, SystemCodePage());
     AfterEdit();
     return true;
-}
-
-std::string StemOf(const std::string& name) {
-    std::size_t dot = name.rfind('.');
-    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
 bool SaveAs(std::string proposed, bool checked) {
@@ -871,8 +813,7 @@ bool SaveAs(std::string proposed, bool checked) {
         return false;
     }
     if (proposed.empty()) {
-        proposed = maker.definitionsPath.empty() ? StemOf(BareName(maker.picturePath)) + ".defs"
-                                                 : BareName(maker.definitionsPath);
+        proposed = ProposedSaveName(maker.document, SystemCodePage());
     }
     if (!ChooseFile(MAKER_SAVE_TITLE, SAVE_FILTER, sizeof SAVE_FILTER, true, proposed)) {
         return false;
@@ -887,33 +828,20 @@ bool Save() {
     if (!ChecksAllowSave()) {
         return false;
     }
-    if (maker.definitionsPath.empty()) {
-        return SaveAs(std::string(), true);
-    }
-    OrderChange order = OrderSinceFile(maker.edit);
-    if (order.changed && Exists(maker.definitionsPath)) {
-        std::string proposed = ProposeNewName(
-            maker.definitionsPath, [](const std::string& path) { return Exists(path); },
-            SystemCodePage());
-        std::string what = order.count != order.fileCount
-                               ? "The form has " + std::to_string(order.count) +
-                                     " fields; the file has " + std::to_string(order.fileCount)
-                               : "Place " + std::to_string(order.firstDifferent) +
-                                     " of the order now holds another field than in the file";
-        int answer = Ask(what +
-                             ". Messages made with the file as it is would put their texts "
-                             "into the wrong fields.\n\nSave as a new file (Yes), proposed as\n\n" +
-                             proposed + "\n\nor replace " + BareName(maker.definitionsPath) +
-                             " all the same (No)?",
-                         MB_YESNOCANCEL);
+    SavePlan plan = PlanSave(
+        maker.document, [](const std::string& path) { return Exists(path); }, SystemCodePage());
+    if (plan.way == SaveWay::AskOrder) {
+        int answer = Ask(plan.question, MB_YESNOCANCEL);
         if (answer == IDYES) {
-            return SaveAs(BareName(proposed), true);
+            return SaveAs(plan.proposed, true);
         }
         if (answer != IDNO) {
             return false;
         }
+    } else if (plan.way == SaveWay::ChooseName) {
+        return SaveAs(plan.proposed, true);
     }
-    return SaveTo(maker.definitionsPath);
+    return SaveTo(maker.document.definitionsPath);
 }
 
 // ---- Finding boxes
@@ -924,7 +852,7 @@ std::vector<FieldRect> ProposeFields(const GreyPicture& grey) {
 }
 
 void FindBoxesCommand() {
-    if (!maker.open || maker.picture.bitmap.empty()) {
+    if (!maker.document.open || maker.picture.bitmap.empty()) {
         maker.note = "No picture to find boxes in";
         UpdateStatus();
         return;
@@ -949,7 +877,7 @@ void FindBoxesCommand() {
     GreyPicture grey = GreyFromBgra(pixels.data(), width, height, std::ptrdiff_t{width} * 4);
     pixels = std::vector<uint8_t>();
     std::vector<FieldRect> boxes = ProposeFields(grey);
-    int added = AddFields(maker.edit, boxes);
+    int added = AddFields(maker.document.edit, boxes);
     maker.note =
         "Boxes found: " + std::to_string(boxes.size()) + ", new fields: " + std::to_string(added);
     AfterEdit();
@@ -968,12 +896,12 @@ void RunCommand(WORD command) {
         OpenCommand();
         return;
     case MAKER_SAVE:
-        if (maker.open) {
+        if (maker.document.open) {
             Save();
         }
         return;
     case MAKER_SAVE_AS:
-        if (maker.open) {
+        if (maker.document.open) {
             SaveAs(std::string(), false);
         }
         return;
@@ -981,24 +909,24 @@ void RunCommand(WORD command) {
         PostMessageA(maker.window, WM_CLOSE, 0, 0);
         return;
     case MAKER_UNDO:
-        edited = Undo(maker.edit);
+        edited = Undo(maker.document.edit);
         break;
     case MAKER_REDO:
-        edited = Redo(maker.edit);
+        edited = Redo(maker.document.edit);
         break;
     case MAKER_DELETE:
-        edited = DeleteSelected(maker.edit) > 0;
+        edited = DeleteSelected(maker.document.edit) > 0;
         break;
     case MAKER_SELECT_ALL:
-        SelectAll(maker.edit);
+        SelectAll(maker.document.edit);
         edited = true;
         break;
     case MAKER_EARLIER:
     case MAKER_LATER:
-        edited = MoveSelectionInOrder(maker.edit, command == MAKER_EARLIER ? -1 : 1);
+        edited = MoveSelectionInOrder(maker.document.edit, command == MAKER_EARLIER ? -1 : 1);
         break;
     case MAKER_READING_ORDER:
-        edited = NumberInReadingOrder(maker.edit);
+        edited = NumberInReadingOrder(maker.document.edit);
         break;
     case MAKER_FIND_BOXES:
         FindBoxesCommand();
@@ -1032,16 +960,16 @@ void RunCommand(WORD command) {
 
 // Also sent before a shortcut runs, so a greyed command's key does nothing either.
 LRESULT OnInitMenu(HMENU menu) {
-    const bool open = maker.open;
-    const bool selected = open && !SelectedFields(maker.edit).empty();
+    const bool open = maker.document.open;
+    const bool selected = open && !SelectedFields(maker.document.edit).empty();
     const struct {
         UINT command;
         bool enabled;
     } items[] = {
         {MAKER_SAVE, open},
         {MAKER_SAVE_AS, open},
-        {MAKER_UNDO, open && CanUndo(maker.edit)},
-        {MAKER_REDO, open && CanRedo(maker.edit)},
+        {MAKER_UNDO, open && CanUndo(maker.document.edit)},
+        {MAKER_REDO, open && CanRedo(maker.document.edit)},
         {MAKER_DELETE, selected},
         {MAKER_SELECT_ALL, open},
         {MAKER_EARLIER, selected},
@@ -1237,7 +1165,7 @@ bool OpenInFormMaker(const std::string& path) {
 }
 
 const FormEdit& FormMakerEdit() {
-    return maker.edit;
+    return maker.document.edit;
 }
 
 HWND FormMakerCanvas() {
@@ -1257,5 +1185,5 @@ int FormMakerZoomPercent() {
 }
 
 std::string FormMakerDefinitionsPath() {
-    return maker.definitionsPath;
+    return maker.document.definitionsPath;
 }
