@@ -156,12 +156,8 @@ LRESULT OnScroll(UINT message, WPARAM wParam) {
 }
 
 LRESULT OnWheel(UINT message, WPARAM wParam) {
-    const int delta = GET_WHEEL_DELTA_WPARAM(wParam);
-    if (message == WM_MOUSEHWHEEL) {
-        appState.form.Wheel(-delta, true); // its positive turn is to the right
-    } else {
-        appState.form.Wheel(delta, (GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT) != 0);
-    }
+    WheelTurn turn = WheelTurnOf(message, wParam);
+    appState.form.Wheel(turn.delta, turn.sideways);
     return 0;
 }
 

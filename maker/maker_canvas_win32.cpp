@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "form/form_win32.h"
 #include "form/scroll_rules.h"
 #include "platform/window_object_win32.h"
 
@@ -159,7 +160,7 @@ LRESULT MakerCanvas::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         Scroll(message == WM_VSCROLL ? SB_VERT : SB_HORZ, LOWORD(wParam));
         return 0;
     case WM_MOUSEWHEEL:
-        return OnWheel(wParam);
+        return OnWheel(message, wParam);
     case WM_SETCURSOR:
         return OnSetCursor(window, message, wParam, lParam);
     default:
@@ -466,13 +467,12 @@ LRESULT MakerCanvas::OnKey(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     return 0;
 }
 
-LRESULT MakerCanvas::OnWheel(WPARAM wParam) {
-    const int delta = GET_WHEEL_DELTA_WPARAM(wParam);
-    const bool sideways = (GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT) != 0;
-    const int bar = sideways ? SB_HORZ : SB_VERT;
-    const int steps = WHEEL_LINES * std::abs(delta) / WHEEL_DELTA;
+LRESULT MakerCanvas::OnWheel(UINT message, WPARAM wParam) {
+    WheelTurn turn = WheelTurnOf(message, wParam);
+    const int bar = turn.sideways ? SB_HORZ : SB_VERT;
+    const int steps = WHEEL_LINES * std::abs(turn.delta) / WHEEL_DELTA;
     for (int i = 0; i < std::max(steps, 1); ++i) {
-        Scroll(bar, delta > 0 ? SB_LINEUP : SB_LINEDOWN);
+        Scroll(bar, turn.delta > 0 ? SB_LINEUP : SB_LINEDOWN);
     }
     return 0;
 }

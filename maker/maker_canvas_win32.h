@@ -65,7 +65,7 @@ class MakerCanvas {
     LRESULT OnButtonUp(LPARAM lParam);
     LRESULT OnCaptureChanged(HWND window, LPARAM lParam);
     LRESULT OnKey(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT OnWheel(WPARAM wParam);
+    LRESULT OnWheel(UINT message, WPARAM wParam);
     LRESULT OnSetCursor(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     MakerDocument& document_;

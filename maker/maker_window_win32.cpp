@@ -194,9 +194,8 @@ LRESULT FormMakerWindow::HandlePreview(HWND host, UINT message, WPARAM wParam, L
         preview_.Scroll(message == WM_VSCROLL ? SB_VERT : SB_HORZ, LOWORD(wParam));
         return 0;
     case WM_MOUSEWHEEL:
-        preview_.Wheel(GET_WHEEL_DELTA_WPARAM(wParam),
-                       (GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT) != 0);
-        return 0;
+    case WM_MOUSEHWHEEL:
+        return OnPreviewWheel(message, wParam);
     case WM_SETFOCUS:
         preview_.FocusField();
         return 0;
@@ -308,6 +307,13 @@ void FormMakerWindow::EndPreview() {
     ShowWindow(canvas_.Window(), SW_SHOW);
     SetFocus(canvas_.Window());
     UpdateStatus();
+}
+
+// The wheel turned over the preview or over the form on it, whose panel hands it on.
+LRESULT FormMakerWindow::OnPreviewWheel(UINT message, WPARAM wParam) {
+    WheelTurn turn = WheelTurnOf(message, wParam);
+    preview_.Wheel(turn.delta, turn.sideways);
+    return 0;
 }
 
 // ---- Opening

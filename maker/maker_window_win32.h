@@ -92,6 +92,7 @@ class FormMakerWindow : private CanvasListener {
     LRESULT OnClose(HWND window);
     LRESULT OnQueryEndSession();
     LRESULT OnDestroy();
+    LRESULT OnPreviewWheel(UINT message, WPARAM wParam);
 
     HINSTANCE instance_;
     HWND window_ = nullptr; // destroyed by closing it, or by the destructor

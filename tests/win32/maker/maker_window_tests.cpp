@@ -334,6 +334,32 @@ TEST_F(MakerWindow, SavesThroughTheDialogAndThePreviewShowsTheSavedBoxes) {
     EXPECT_TRUE(IsWindowVisible(Maker().Canvas()));
 }
 
+// A wheel message's wParam: the turn in wheel units, with keys held.
+WPARAM Turn(int delta, WORD keys = 0) {
+    return MAKEWPARAM(keys, static_cast<WORD>(static_cast<short>(delta)));
+}
+
+TEST_F(MakerWindow, ThePreviewScrollsSidewaysWithTheSidewaysWheel) {
+    MoveWindow(window, 0, 0, 200, 450, TRUE); // narrower than the picture
+    OpenPictureAt100();
+    Drag(20, 30, 120, 50);
+    Press(VK_F5);
+    const Form* preview = Maker().Preview();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_EQ(preview->ScrollPosition().x, 0);
+    // Turned over the form, whose panel hands the wheel on: to the right is positive.
+    HWND panel = preview->ImagePanel();
+    SendMessageA(panel, WM_MOUSEHWHEEL, Turn(WHEEL_DELTA), 0);
+    const POINT turned = preview->ScrollPosition();
+    EXPECT_GT(turned.x, 0);
+    EXPECT_EQ(turned.y, 0);
+    // As far as Shift with the upright wheel turned down.
+    SendMessageA(panel, WM_MOUSEWHEEL, Turn(-WHEEL_DELTA, MK_SHIFT), 0);
+    EXPECT_EQ(preview->ScrollPosition().x, 2 * turned.x);
+    SendMessageA(panel, WM_MOUSEHWHEEL, Turn(-2 * WHEEL_DELTA), 0);
+    EXPECT_EQ(preview->ScrollPosition().x, 0);
+}
+
 TEST_F(MakerWindow, OpeningADefinitionsFileShowsItsFieldsAndAChangedOrderAsksForANewName) {
     const std::string file = workspace.File("Templates\\Report.defs");
     ASSERT_TRUE(
