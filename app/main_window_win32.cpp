@@ -287,12 +287,8 @@ LRESULT MainWindow::OnScroll(UINT message, WPARAM wParam) {
 }
 
 LRESULT MainWindow::OnWheel(UINT message, WPARAM wParam) {
-    const int delta = GET_WHEEL_DELTA_WPARAM(wParam);
-    if (message == WM_MOUSEHWHEEL) {
-        document_.form.Wheel(-delta, true); // its positive turn is to the right
-    } else {
-        document_.form.Wheel(delta, (GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT) != 0);
-    }
+    const WheelTurn turn = WheelTurnOf(message, wParam);
+    document_.form.Wheel(turn.delta, turn.sideways);
     return 0;
 }
 

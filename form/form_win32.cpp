@@ -285,6 +285,14 @@ void Form::Wheel(int delta, bool sideways) {
     ScrollTo(sideways ? at.x + pixels : at.x, sideways ? at.y : at.y + pixels);
 }
 
+WheelTurn WheelTurnOf(UINT message, WPARAM wParam) {
+    const int delta = GET_WHEEL_DELTA_WPARAM(wParam);
+    if (message == WM_MOUSEHWHEEL) {
+        return WheelTurn{-delta, true};
+    }
+    return WheelTurn{delta, (GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT) != 0};
+}
+
 void Form::FocusField() const {
     if (panelState_ == nullptr) {
         return;

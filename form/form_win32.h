@@ -47,7 +47,7 @@ class Form {
     // A form larger than the window scrolls: the main window's scroll bars show only where it
     // does not fit, and the status box keeps to the client area's bottom right. Layout after
     // every size change; Scroll for WM_VSCROLL / WM_HSCROLL (bar SB_VERT or SB_HORZ), Wheel
-    // for WM_MOUSEWHEEL (delta in its units, sideways with Shift).
+    // for either wheel (WheelTurnOf).
     void Layout();
     void Scroll(int bar, int request);
     void Wheel(int delta, bool sideways);
@@ -136,6 +136,14 @@ class Form {
     std::unique_ptr<FormPanelState> panelState_; // outlives the windows that read it
     bool layingOut_ = false; // a scroll bar that comes or goes sizes the client again
 };
+
+// A turn of either wheel as Form::Wheel takes it: WM_MOUSEWHEEL turns sideways with Shift,
+// and WM_MOUSEHWHEEL's positive turn is to the right, the other way from the upright wheel's.
+struct WheelTurn {
+    int delta = 0;
+    bool sideways = false;
+};
+WheelTurn WheelTurnOf(UINT message, WPARAM wParam);
 
 // The character set of the system's code page (ANSI_CHARSET on Western systems).
 BYTE SystemCharacterSet();

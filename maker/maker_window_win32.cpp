@@ -1,44 +1,31 @@
 #include "maker/maker_window_win32.h"
 
 #include <commdlg.h>
-#include <windowsx.h>
 
 #include <algorithm>
 #include <new>
 #include <vector>
 
-#include "workspace/workspace.h"
 #include "form/definitions_loader_win32.h"
 #include "form/form_words.h"
 #include "form/form_image_win32.h"
-#include "platform/scroll_rules.h"
 #include "form/text_reading.h"
 #include "maker/box_finder.h"
 #include "maker/definitions_writer.h"
 #include "maker/maker_words.h"
-#include "maker/view_mapping.h"
 #include "platform/code_page_win32.h"
 #include "platform/file_dialog_win32.h"
-#include "platform/file_names.h"
-#include "platform/owned_win32.h"
 #include "platform/safe_file_win32.h"
 #include "platform/text_win32.h"
+#include "platform/window_object_win32.h"
 #include "resources/form_maker_ids.h"
 
 namespace {
 
-constexpr const char* CANVAS_CLASS = "PallimorMakerCanvas";
 constexpr const char* PREVIEW_CLASS = "PallimorMakerPreview";
 constexpr int WINDOW_WIDTH = 900;
 constexpr int WINDOW_HEIGHT = 700;
 constexpr int STATUS_HEIGHT = 20;
-constexpr int SCROLL_LINE = 20;
-constexpr int WHEEL_LINES = 3;
-constexpr int HANDLE_PIXELS = 6; // a handle's size on screen, whatever the zoom
-constexpr int SLOP_PIXELS = 2;
-constexpr COLORREF FIELD_COLOUR = RGB(0, 90, 220);
-constexpr COLORREF SELECTED_COLOUR = RGB(220, 30, 30);
-constexpr COLORREF NUMBER_BACKGROUND = RGB(255, 245, 160);
 
 const char OPEN_FILTER[] =
     "Forms and pictures\0*.defs;*.png;*.gif;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff;*.wmf;*.emf\0"
@@ -60,57 +47,6 @@ const char HELP_TEXT[] =
     "F5 shows the form as Pallimor shows it, to type sample text; Escape goes back. Ctrl+S "
     "saves, Ctrl+Shift+S saves under another name.";
 
-// A file opened cut: saving the form writes fewer fields than the file held.
-struct CutFile {
-    bool cut = false;
-    bool textCut = false;         // longer than is read: how many fields followed is unknown
-    std::size_t groupsInFile = 0; // at least this many
-};
-
-struct MakerState {
-    HINSTANCE instance = nullptr;
-    HWND window = nullptr; // not owned: the system destroys it when it is closed
-    HACCEL editKeys = nullptr;
-    HACCEL previewKeys = nullptr;
-    OwnedWindow canvas;
-    OwnedWindow statusLine;
-    OwnedWindow previewHost;
-    Form preview;
-    bool previewing = false;
-
-    bool open = false;
-    FormEdit edit;
-    FormImage picture;
-    std::string picturePath;     // full path of the picture on this machine
-    std::string definitionsPath; // full path; empty for a new form
-    WorkspacePaths workspace;
-
-    bool fit = true;
-    ViewMapping view;
-    bool layingOut = false;
-    PicturePoint pointer;
-    bool pointerInside = false;
-    std::string checksText;
-    std::string note; // what the last command said; goes with the next edit
-    CutFile cutFile;  // the definitions file held more than was opened
-
-    OwnedFont numberFont;
-};
-
-MakerState maker;
-
-// ---- Small helpers
-
-std::string BareName(const std::string& path) {
-    std::size_t end = LastPathSeparator(path, SystemCodePage(), true);
-    return end == std::string::npos ? path : path.substr(end + 1);
-}
-
-std::string FolderOf(const std::string& path) {
-    std::size_t end = LastPathSeparator(path, SystemCodePage(), true);
-    return end == std::string::npos ? std::string() : path.substr(0, end);
-}
-
 std::string FullPath(const std::string& path) {
     char buffer[4 * MAX_PATH] = {};
     DWORD length = GetFullPathNameA(path.c_str(), sizeof buffer, buffer, nullptr);
@@ -121,579 +57,291 @@ bool Exists(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-int Ask(const std::string& text, UINT buttons) {
-    return MessageBoxA(maker.window, text.c_str(), MAKER_TITLE, buttons | MB_ICONQUESTION);
+ATOM RegisterClassOf(HINSTANCE instance, const char* name, WNDPROC procedure, HBRUSH background,
+                     HCURSOR cursor) {
+    WNDCLASSEXA windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconA(instance, "PROGRAM_ICON");
+    windowClass.hCursor = cursor;
+    windowClass.hbrBackground = background;
+    windowClass.lpszClassName = name;
+    windowClass.hIconSm = windowClass.hIcon;
+    return RegisterClassExA(&windowClass);
 }
 
-void Tell(const std::string& text, UINT icon = MB_ICONWARNING) {
-    MessageBoxA(maker.window, text.c_str(), MAKER_TITLE, MB_OK | icon);
+// The one place the box finder is called: the picture's pixels as 8-bit grey in, fields out.
+std::vector<FieldRect> ProposeFields(const GreyPicture& grey) {
+    return FindBoxes(grey);
 }
 
-RECT ClientOf(HWND window) {
-    RECT client = {};
-    GetClientRect(window, &client);
-    return client;
-}
+} // namespace
 
-int Zoom() {
-    return maker.view.zoomPercent;
-}
+// ---- The object and its windows
 
-PicturePoint PointOf(LPARAM lParam) {
-    return WindowToPicture(maker.view, WindowPoint{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-}
+FormMakerWindow::FormMakerWindow(HINSTANCE instance) : instance_(instance) {}
 
-PointerSizes SizesAtZoom() {
-    PointerSizes sizes;
-    sizes.handle = std::max(2, HANDLE_PIXELS * 100 / Zoom());
-    sizes.slop = SLOP_PIXELS * 100 / Zoom();
-    return sizes;
-}
-
-// ---- What the window shows around the picture
-
-std::string FormName() {
-    if (!maker.definitionsPath.empty()) {
-        return BareName(maker.definitionsPath);
+FormMakerWindow::~FormMakerWindow() {
+    if (window_ != nullptr && IsWindow(window_)) {
+        DestroyWindow(window_);
     }
-    return maker.open ? BareName(maker.picturePath) + " (new form)" : std::string("no form");
 }
 
-void UpdateTitle() {
-    std::string title = MakerTitle(FormName(), maker.open && IsChanged(maker.edit));
-    SetWindowTextA(maker.window, title.c_str());
+bool FormMakerWindow::RegisterClasses(HINSTANCE instance) {
+    HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+    HBRUSH white = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
+    return RegisterClassOf(instance, MAKER_WINDOW_CLASS, Procedure,
+                           reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)),
+                           arrow) != 0 &&
+           MakerCanvas::RegisterWindowClass(instance) &&
+           RegisterClassOf(instance, PREVIEW_CLASS, PreviewProcedure, white, arrow) != 0;
 }
 
-void UpdateStatus() {
-    std::string text;
-    if (maker.previewing) {
-        text = "Preview: type sample text into the fields. Escape goes back to editing.";
-    } else if (maker.open) {
-        text = SelectionText(maker.edit);
-        if (maker.pointerInside) {
-            text += "  |  Pointer " + std::to_string(maker.pointer.x) + ", " +
-                    std::to_string(maker.pointer.y);
+FormMakerWindow* FormMakerWindow::Of(HWND window) {
+    char name[64] = {};
+    if (window == nullptr || GetClassNameA(window, name, sizeof name) == 0 ||
+        std::string(name) != MAKER_WINDOW_CLASS) {
+        return nullptr;
+    }
+    return reinterpret_cast<FormMakerWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+}
+
+HWND FormMakerWindow::Create() {
+    HMENU menu = LoadMenuA(instance_, MAKEINTRESOURCEA(IDR_MAKER_MENU));
+    HWND window =
+        CreateWindowExA(0, MAKER_WINDOW_CLASS, MAKER_TITLE, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                        CW_USEDEFAULT, WINDOW_WIDTH, WINDOW_HEIGHT, nullptr, menu, instance_, this);
+    if (window == nullptr) {
+        if (menu != nullptr) {
+            DestroyMenu(menu);
         }
-        text += "  |  " + std::to_string(Zoom()) + " %  |  " + maker.checksText;
-        if (!maker.note.empty()) {
-            text += "  |  " + maker.note;
-        }
-    } else {
-        text = "Ctrl+O opens a picture of a blank form or a definitions file.";
+        return nullptr;
     }
-    SetWindowTextA(maker.statusLine.get(), text.c_str());
+    editKeys_ = LoadAcceleratorsA(instance_, MAKEINTRESOURCEA(IDR_MAKER_KEYS));
+    previewKeys_ = LoadAcceleratorsA(instance_, MAKEINTRESOURCEA(IDR_PREVIEW_KEYS));
+    ShowWindow(window, SW_SHOW);
+    UpdateWindow(window);
+    SetFocus(canvas_.Window());
+    return window;
 }
 
-void RunChecks() {
-    maker.checksText = maker.open ? ChecksStatusText(RunEditingChecks(maker.edit.state)) : "";
+bool FormMakerWindow::TranslateKeys(MSG& message) {
+    HACCEL keys = previewing_ ? previewKeys_ : editKeys_;
+    return keys != nullptr && window_ != nullptr &&
+           TranslateAcceleratorA(window_, keys, &message) != 0;
 }
 
-void Redraw() {
-    InvalidateRect(maker.canvas.get(), nullptr, FALSE);
+bool FormMakerWindow::Open(const std::string& path) {
+    if (!MayLeaveChanges("before another form is opened")) {
+        return false;
+    }
+    const std::string full = FullPath(path);
+    return IsPictureFileName(full) ? OpenPicture(full) : OpenDefinitions(full);
 }
 
-// After anything that may have changed the form: the checks, the title, the picture.
-void AfterEdit() {
-    RunChecks();
-    UpdateTitle();
-    UpdateStatus();
-    Redraw();
+HWND FormMakerWindow::Canvas() const {
+    return previewing_ ? nullptr : canvas_.Window();
 }
 
-// ---- Zoom and scrolling of the canvas
+// ---- The window procedures
 
-SIZE ZoomedPicture() {
-    return SIZE{ZoomedLength(maker.edit.state.pictureWidth, Zoom()),
-                ZoomedLength(maker.edit.state.pictureHeight, Zoom())};
+LRESULT CALLBACK FormMakerWindow::Procedure(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam) {
+    FormMakerWindow* maker = WindowObject<FormMakerWindow>(window, message, lParam);
+    return maker != nullptr ? maker->Handle(window, message, wParam, lParam)
+                            : DefWindowProcA(window, message, wParam, lParam);
 }
 
-void LayOutCanvas() {
-    HWND canvas = maker.canvas.get();
-    if (canvas == nullptr || maker.layingOut) {
-        return;
-    }
-    maker.layingOut = true;
-    // Twice: a scroll bar that appears narrows the client area, which may call for the other.
-    for (int pass = 0; pass < 2; ++pass) {
-        RECT client = ClientOf(canvas);
-        if (maker.fit && maker.open) {
-            maker.view.zoomPercent =
-                FitZoomPercent(maker.edit.state.pictureWidth, maker.edit.state.pictureHeight,
-                               client.right, client.bottom);
-        }
-        SIZE size = ZoomedPicture();
-        const int bars[] = {SB_HORZ, SB_VERT};
-        const LONG views[] = {client.right, client.bottom};
-        const LONG contents[] = {size.cx, size.cy};
-        int32_t* positions[] = {&maker.view.scrollX, &maker.view.scrollY};
-        for (int i = 0; i < 2; ++i) {
-            *positions[i] = ClampScroll(*positions[i], views[i], contents[i]);
-            SCROLLINFO info = {};
-            info.cbSize = sizeof info;
-            info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-            info.nMax = contents[i] > 0 ? contents[i] - 1 : 0;
-            info.nPage = static_cast<UINT>(std::max<LONG>(views[i], 0));
-            info.nPos = *positions[i];
-            SetScrollInfo(canvas, bars[i], &info, TRUE);
-        }
-    }
-    maker.layingOut = false;
-    Redraw();
-}
-
-void SetZoom(bool fit, int percent) {
-    maker.fit = fit;
-    if (!fit) {
-        // The picture's pixel at the top-left corner stays there.
-        PicturePoint corner = WindowToPicture(maker.view, WindowPoint{0, 0});
-        maker.view.zoomPercent = percent;
-        ViewMapping at{percent, 0, 0};
-        WindowPoint scrolled = PictureToWindow(at, corner);
-        maker.view.scrollX = scrolled.x;
-        maker.view.scrollY = scrolled.y;
-    }
-    LayOutCanvas();
-    UpdateStatus();
-}
-
-void ScrollCanvas(int bar, int request) {
-    HWND canvas = maker.canvas.get();
-    SCROLLINFO info = {};
-    info.cbSize = sizeof info;
-    info.fMask = SIF_ALL;
-    GetScrollInfo(canvas, bar, &info);
-    RECT client = ClientOf(canvas);
-    SIZE size = ZoomedPicture();
-    const int view = bar == SB_VERT ? client.bottom : client.right;
-    const int content = bar == SB_VERT ? size.cy : size.cx;
-    int32_t& position = bar == SB_VERT ? maker.view.scrollY : maker.view.scrollX;
-    switch (request) {
-    case SB_LINEUP:
-        position -= SCROLL_LINE;
-        break;
-    case SB_LINEDOWN:
-        position += SCROLL_LINE;
-        break;
-    case SB_PAGEUP:
-        position -= view;
-        break;
-    case SB_PAGEDOWN:
-        position += view;
-        break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-        position = info.nTrackPos;
-        break;
-    case SB_TOP:
-        position = 0;
-        break;
-    case SB_BOTTOM:
-        position = content;
-        break;
-    default:
-        return;
-    }
-    position = ClampScroll(position, view, content);
-    SetScrollPos(canvas, bar, position, TRUE);
-    Redraw();
-}
-
-// Scrolls as little as it takes to show the field Tab went to.
-void ShowField(int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= maker.edit.state.fields.size()) {
-        return;
-    }
-    RECT client = ClientOf(maker.canvas.get());
-    SIZE size = ZoomedPicture();
-    WindowRect box = FieldToWindow(ViewMapping{Zoom(), 0, 0}, maker.edit.state.fields[index].rect);
-    maker.view.scrollX =
-        ScrollToShow(maker.view.scrollX, client.right, size.cx, box.left, box.right - box.left);
-    maker.view.scrollY =
-        ScrollToShow(maker.view.scrollY, client.bottom, size.cy, box.top, box.bottom - box.top);
-    SetScrollPos(maker.canvas.get(), SB_HORZ, maker.view.scrollX, TRUE);
-    SetScrollPos(maker.canvas.get(), SB_VERT, maker.view.scrollY, TRUE);
-}
-
-// ---- Painting
-
-void DrawPicture(HDC target, const RECT& client) {
-    const FormState& state = maker.edit.state;
-    if (maker.picture.bitmap.empty() || state.pictureWidth <= 0 || state.pictureHeight <= 0) {
-        return;
-    }
-    // Only the part in view is stretched: a scan at 200 % would be hundreds of megabytes.
-    PicturePoint first = WindowToPicture(maker.view, WindowPoint{0, 0});
-    PicturePoint last = WindowToPicture(maker.view, WindowPoint{client.right, client.bottom});
-    int left = std::clamp(first.x, 0, state.pictureWidth);
-    int top = std::clamp(first.y, 0, state.pictureHeight);
-    int right = std::clamp(last.x + 1, 0, state.pictureWidth);
-    int bottom = std::clamp(last.y + 1, 0, state.pictureHeight);
-    if (right <= left || bottom <= top) {
-        return;
-    }
-    WindowPoint from = PictureToWindow(maker.view, PicturePoint{left, top});
-    WindowPoint to = PictureToWindow(maker.view, PicturePoint{right, bottom});
-    auto source = OwnedDc(CreateCompatibleDC(target));
-    if (source.empty()) {
-        return;
-    }
-    Selection shown(source.get(), maker.picture.bitmap.get());
-    int mode = SetStretchBltMode(target, Zoom() < 100 ? HALFTONE : COLORONCOLOR);
-    POINT origin = {};
-    SetBrushOrgEx(target, 0, 0, &origin);
-    StretchBlt(target, from.x, from.y, to.x - from.x, to.y - from.y, source.get(), left, top,
-               right - left, bottom - top, SRCCOPY);
-    SetBrushOrgEx(target, origin.x, origin.y, nullptr);
-    SetStretchBltMode(target, mode);
-}
-
-void DrawHandles(HDC target, const WindowRect& box, HBRUSH brush) {
-    const int half = HANDLE_PIXELS / 2;
-    const int xs[] = {box.left, (box.left + box.right) / 2, box.right};
-    const int ys[] = {box.top, (box.top + box.bottom) / 2, box.bottom};
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            if (i == 1 && j == 1) {
-                continue;
-            }
-            RECT handle = {xs[i] - half, ys[j] - half, xs[i] + half, ys[j] + half};
-            FillRect(target, &handle, brush);
-        }
-    }
-}
-
-void DrawFields(HDC target) {
-    OwnedPen plain(CreatePen(PS_SOLID, 1, FIELD_COLOUR));
-    OwnedPen selected(CreatePen(PS_SOLID, 2, SELECTED_COLOUR));
-    OwnedPen dotted(CreatePen(PS_DOT, 1, SELECTED_COLOUR));
-    OwnedBrush handles(CreateSolidBrush(SELECTED_COLOUR));
-    if (plain.empty() || selected.empty() || dotted.empty() || handles.empty()) {
-        return;
-    }
-    Selection hollow(target, GetStockObject(NULL_BRUSH));
-    Selection font(target, maker.numberFont.get());
-    Selection pen(target, plain.get());
-    SetBkMode(target, OPAQUE);
-    SetBkColor(target, NUMBER_BACKGROUND);
-    SetTextColor(target, RGB(0, 0, 0));
-    const std::vector<MakerField>& fields = maker.edit.state.fields;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        WindowRect box = FieldToWindow(maker.view, fields[i].rect);
-        SelectObject(target, fields[i].selected ? selected.get() : plain.get());
-        Rectangle(target, box.left, box.top, box.right + 1, box.bottom + 1);
-        std::string number = std::to_string(i + 1);
-        TextOutA(target, box.left + 2, box.top + 2, number.c_str(),
-                 static_cast<int>(number.size()));
-    }
-    for (const MakerField& field : fields) {
-        if (field.selected) {
-            DrawHandles(target, FieldToWindow(maker.view, field.rect), handles.get());
-        }
-    }
-    const Drag& drag = maker.edit.drag;
-    if (drag.kind == DragKind::Draw && drag.started) {
-        SelectObject(target, dotted.get());
-        WindowRect box = FieldToWindow(maker.view, drag.drawn);
-        Rectangle(target, box.left, box.top, box.right + 1, box.bottom + 1);
-    }
-}
-
-void PaintCanvas(HWND canvas) {
-    PAINTSTRUCT paint = {};
-    HDC dc = BeginPaint(canvas, &paint);
-    RECT client = ClientOf(canvas);
-    // Drawn off screen first, so a drag does not flicker.
-    auto memory = OwnedDc(CreateCompatibleDC(dc));
-    auto bitmap = OwnedBitmap(CreateCompatibleBitmap(dc, std::max<LONG>(client.right, 1),
-                                                     std::max<LONG>(client.bottom, 1)));
-    if (!memory.empty() && !bitmap.empty()) {
-        Selection drawn(memory.get(), bitmap.get());
-        FillRect(memory.get(), &client, GetSysColorBrush(COLOR_APPWORKSPACE));
-        if (maker.open) {
-            DrawPicture(memory.get(), client);
-            DrawFields(memory.get());
-        }
-        BitBlt(dc, 0, 0, client.right, client.bottom, memory.get(), 0, 0, SRCCOPY);
-    }
-    EndPaint(canvas, &paint);
-}
-
-// ---- The mouse and the keys on the canvas
-
-LRESULT OnButtonDown(HWND canvas, WPARAM wParam, LPARAM lParam) {
-    SetFocus(canvas);
-    if (!maker.open) {
-        return 0;
-    }
-    SetCapture(canvas);
-    BeginDrag(maker.edit, PointOf(lParam), SizesAtZoom(), (wParam & MK_SHIFT) != 0);
-    maker.note.clear();
-    UpdateStatus();
-    Redraw();
-    return 0;
-}
-
-LRESULT OnMouseMove(LPARAM lParam) {
-    maker.pointer = PointOf(lParam);
-    const FormState& state = maker.edit.state;
-    maker.pointerInside = maker.open && maker.pointer.x >= 0 && maker.pointer.y >= 0 &&
-                          maker.pointer.x < state.pictureWidth &&
-                          maker.pointer.y < state.pictureHeight;
-    if (maker.edit.drag.kind != DragKind::None) {
-        DragTo(maker.edit, maker.pointer);
-        RunChecks();
-        Redraw();
-    }
-    UpdateStatus();
-    return 0;
-}
-
-LRESULT OnButtonUp(LPARAM lParam) {
-    if (maker.edit.drag.kind == DragKind::None) {
-        return 0;
-    }
-    EndDrag(maker.edit, PointOf(lParam));
-    ReleaseCapture();
-    AfterEdit();
-    return 0;
-}
-
-LRESULT OnCaptureChanged(HWND canvas, LPARAM lParam) {
-    if (reinterpret_cast<HWND>(lParam) != canvas && maker.edit.drag.kind != DragKind::None) {
-        CancelDrag(maker.edit);
-        AfterEdit();
-    }
-    return 0;
-}
-
-bool KeyDown(int key) {
-    return (GetKeyState(key) & 0x8000) != 0;
-}
-
-LRESULT OnCanvasKey(HWND canvas, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!maker.open) {
-        return DefWindowProcA(canvas, message, wParam, lParam);
-    }
-    const bool shift = KeyDown(VK_SHIFT);
-    int dx = 0;
-    int dy = 0;
-    switch (wParam) {
-    case VK_LEFT:
-        dx = -1;
-        break;
-    case VK_RIGHT:
-        dx = 1;
-        break;
-    case VK_UP:
-        dy = -1;
-        break;
-    case VK_DOWN:
-        dy = 1;
-        break;
-    case VK_TAB:
-        SelectNextField(maker.edit, shift);
-        if (!SelectedFields(maker.edit).empty()) {
-            ShowField(SelectedFields(maker.edit).front());
-        }
-        AfterEdit();
-        return 0;
-    case VK_ESCAPE:
-        if (maker.edit.drag.kind != DragKind::None) {
-            CancelDrag(maker.edit);
-            ReleaseCapture();
-        } else {
-            ClearSelection(maker.edit);
-        }
-        AfterEdit();
-        return 0;
-    default:
-        return DefWindowProcA(canvas, message, wParam, lParam);
-    }
-    if (KeyDown(VK_CONTROL)) {
-        return 0; // Ctrl+Up and Ctrl+Down are the order's keys
-    }
-    if (shift) {
-        ResizeSelection(maker.edit, dx, dy);
-    } else {
-        NudgeSelection(maker.edit, dx, dy);
-    }
-    AfterEdit();
-    return 0;
-}
-
-LRESULT OnWheel(HWND canvas, WPARAM wParam) {
-    const int delta = GET_WHEEL_DELTA_WPARAM(wParam);
-    const bool sideways = (GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT) != 0;
-    const int bar = sideways ? SB_HORZ : SB_VERT;
-    const int steps = WHEEL_LINES * std::abs(delta) / WHEEL_DELTA;
-    for (int i = 0; i < std::max(steps, 1); ++i) {
-        ScrollCanvas(bar, delta > 0 ? SB_LINEUP : SB_LINEDOWN);
-    }
-    (void)canvas;
-    return 0;
-}
-
-// The pointer's shape tells what a press there would do.
-LRESULT OnSetCursor(HWND canvas, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (LOWORD(lParam) != HTCLIENT || !maker.open) {
-        return DefWindowProcA(canvas, message, wParam, lParam);
-    }
-    POINT at = {};
-    GetCursorPos(&at);
-    ScreenToClient(canvas, &at);
-    PicturePoint point = WindowToPicture(maker.view, WindowPoint{at.x, at.y});
-    Hit hit = HitTest(maker.edit, point, SizesAtZoom().handle);
-    const char* shape = IDC_CROSS;
-    if (hit.field >= 0) {
-        const unsigned h = hit.edges & (EDGE_LEFT | EDGE_RIGHT);
-        const unsigned v = hit.edges & (EDGE_TOP | EDGE_BOTTOM);
-        if (hit.edges == 0) {
-            shape = IDC_SIZEALL;
-        } else if (h != 0 && v != 0) {
-            shape = (hit.edges == (EDGE_LEFT | EDGE_TOP) || hit.edges == (EDGE_RIGHT | EDGE_BOTTOM))
-                        ? IDC_SIZENWSE
-                        : IDC_SIZENESW;
-        } else {
-            shape = h != 0 ? IDC_SIZEWE : IDC_SIZENS;
-        }
-    }
-    SetCursor(LoadCursorA(nullptr, shape));
-    return TRUE;
-}
-
-LRESULT CALLBACK CanvasProcedure(HWND canvas, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT FormMakerWindow::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_PAINT:
-        PaintCanvas(canvas);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1; // the paint covers all of it
+    case WM_CREATE:
+        return OnCreate(window);
     case WM_SIZE:
-        LayOutCanvas();
-        return 0;
-    case WM_LBUTTONDOWN:
-        return OnButtonDown(canvas, wParam, lParam);
-    case WM_MOUSEMOVE:
-        return OnMouseMove(lParam);
-    case WM_LBUTTONUP:
-        return OnButtonUp(lParam);
-    case WM_CAPTURECHANGED:
-        return OnCaptureChanged(canvas, lParam);
-    case WM_KEYDOWN:
-        return OnCanvasKey(canvas, message, wParam, lParam);
-    case WM_GETDLGCODE:
-        return DLGC_WANTALLKEYS;
-    case WM_HSCROLL:
-    case WM_VSCROLL:
-        ScrollCanvas(message == WM_VSCROLL ? SB_VERT : SB_HORZ, LOWORD(wParam));
-        return 0;
-    case WM_MOUSEWHEEL:
-        return OnWheel(canvas, wParam);
-    case WM_SETCURSOR:
-        return OnSetCursor(canvas, message, wParam, lParam);
-    default:
-        return DefWindowProcA(canvas, message, wParam, lParam);
-    }
-}
-
-// ---- The preview: the form object on its own child window
-
-LRESULT CALLBACK PreviewProcedure(HWND host, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_SIZE:
-        maker.preview.Layout();
-        return 0;
-    case WM_HSCROLL:
-    case WM_VSCROLL:
-        maker.preview.Scroll(message == WM_VSCROLL ? SB_VERT : SB_HORZ, LOWORD(wParam));
-        return 0;
-    case WM_MOUSEWHEEL:
-        maker.preview.Wheel(GET_WHEEL_DELTA_WPARAM(wParam),
-                            (GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT) != 0);
-        return 0;
+        return OnSize(window);
+    case WM_COMMAND:
+        return OnCommand(window, message, wParam, lParam);
+    case WM_INITMENU:
+        return OnInitMenu(reinterpret_cast<HMENU>(wParam));
     case WM_SETFOCUS:
-        maker.preview.FocusField();
+        return OnSetFocus();
+    case WM_CLOSE:
+        return OnClose(window);
+    case WM_QUERYENDSESSION:
+        return OnQueryEndSession();
+    case WM_DESTROY:
+        return OnDestroy();
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+// The preview: the form object on its own child window.
+LRESULT CALLBACK FormMakerWindow::PreviewProcedure(HWND host, UINT message, WPARAM wParam,
+                                                   LPARAM lParam) {
+    FormMakerWindow* maker = WindowObject<FormMakerWindow>(host, message, lParam);
+    return maker != nullptr ? maker->HandlePreview(host, message, wParam, lParam)
+                            : DefWindowProcA(host, message, wParam, lParam);
+}
+
+LRESULT FormMakerWindow::HandlePreview(HWND host, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SIZE:
+        preview_.Layout();
+        return 0;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        preview_.Scroll(message == WM_VSCROLL ? SB_VERT : SB_HORZ, LOWORD(wParam));
+        return 0;
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+        return OnPreviewWheel(message, wParam);
+    case WM_SETFOCUS:
+        preview_.FocusField();
         return 0;
     default:
         return DefWindowProcA(host, message, wParam, lParam);
     }
 }
 
-RECT WorkArea() {
-    RECT client = ClientOf(maker.window);
+// ---- What the window shows around the canvas
+
+int FormMakerWindow::Ask(const std::string& text, UINT buttons) const {
+    return MessageBoxA(window_, text.c_str(), MAKER_TITLE, buttons | MB_ICONQUESTION);
+}
+
+void FormMakerWindow::Tell(const std::string& text, UINT icon) const {
+    MessageBoxA(window_, text.c_str(), MAKER_TITLE, MB_OK | icon);
+}
+
+void FormMakerWindow::UpdateTitle() {
+    std::string title = DocumentTitle(document_, SystemCodePage());
+    SetWindowTextA(window_, title.c_str());
+}
+
+void FormMakerWindow::UpdateStatus() {
+    std::string text;
+    if (previewing_) {
+        text = "Preview: type sample text into the fields. Escape goes back to editing.";
+    } else if (document_.open) {
+        text = SelectionText(document_.edit);
+        if (canvas_.PointerInside()) {
+            text += "  |  Pointer " + std::to_string(canvas_.Pointer().x) + ", " +
+                    std::to_string(canvas_.Pointer().y);
+        }
+        text += "  |  " + std::to_string(canvas_.ZoomPercent()) + " %  |  " + checksText_;
+        if (!note_.empty()) {
+            text += "  |  " + note_;
+        }
+    } else {
+        text = "Ctrl+O opens a picture of a blank form or a definitions file.";
+    }
+    SetWindowTextA(statusLine_.get(), text.c_str());
+}
+
+void FormMakerWindow::RunChecks() {
+    checksText_ = document_.open ? ChecksStatusText(RunEditingChecks(document_.edit.state)) : "";
+}
+
+// After anything that may have changed the form: the checks, the title, the picture.
+void FormMakerWindow::Edited() {
+    RunChecks();
+    UpdateTitle();
+    UpdateStatus();
+    canvas_.Redraw();
+}
+
+void FormMakerWindow::DragStarted() {
+    note_.clear();
+    UpdateStatus();
+}
+
+void FormMakerWindow::PointerMoved(bool dragging) {
+    if (dragging) {
+        RunChecks();
+    }
+    UpdateStatus();
+}
+
+RECT FormMakerWindow::WorkArea() const {
+    RECT client = {};
+    GetClientRect(window_, &client);
     client.bottom = std::max<LONG>(client.bottom - STATUS_HEIGHT, 0);
     return client;
 }
 
-void StartPreview() {
-    if (maker.previewing || !maker.open) {
+// ---- The preview
+
+void FormMakerWindow::StartPreview() {
+    if (previewing_ || !document_.open) {
         return;
     }
-    CancelDrag(maker.edit);
+    CancelDrag(document_.edit);
     RECT area = WorkArea();
-    maker.previewHost = OwnedWindow(
+    previewHost_ = OwnedWindow(
         CreateWindowExA(0, PREVIEW_CLASS, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
-                        area.right, area.bottom, maker.window, nullptr, maker.instance, nullptr));
-    if (maker.previewHost.empty()) {
+                        area.right, area.bottom, window_, nullptr, instance_, this));
+    if (previewHost_.empty()) {
         Tell("The preview could not be shown: " + SystemErrorText(GetLastError()) + ".");
         return;
     }
-    ShowWindow(maker.canvas.get(), SW_HIDE);
-    maker.previewing = true;
-    const std::wstring picture = WideFromAnsi(maker.picturePath);
-    maker.preview.Build(maker.previewHost.get(), FieldRects(maker.edit), [&picture] {
+    ShowWindow(canvas_.Window(), SW_HIDE);
+    previewing_ = true;
+    const std::wstring picture = WideFromAnsi(document_.picturePath);
+    preview_.Build(previewHost_.get(), FieldRects(document_.edit), [&picture] {
         return picture.empty() ? FormImage{} : LoadFormImage(picture.c_str());
     });
-    maker.preview.SetFieldFont(CreateDefaultSmallFont());
-    maker.preview.Layout();
-    maker.preview.FocusField();
+    preview_.SetFieldFont(CreateDefaultSmallFont());
+    preview_.Layout();
+    preview_.FocusField();
     UpdateStatus();
 }
 
-void EndPreview() {
-    if (!maker.previewing) {
+void FormMakerWindow::EndPreview() {
+    if (!previewing_) {
         return;
     }
-    maker.preview.Release();
-    maker.previewHost.Reset(nullptr);
-    maker.previewing = false;
-    ShowWindow(maker.canvas.get(), SW_SHOW);
-    SetFocus(maker.canvas.get());
+    preview_.Release();
+    previewHost_.Reset(nullptr);
+    previewing_ = false;
+    ShowWindow(canvas_.Window(), SW_SHOW);
+    SetFocus(canvas_.Window());
     UpdateStatus();
+}
+
+// The wheel turned over the preview or over the form on it, whose panel hands it on.
+LRESULT FormMakerWindow::OnPreviewWheel(UINT message, WPARAM wParam) {
+    WheelTurn turn = WheelTurnOf(message, wParam);
+    preview_.Wheel(turn.delta, turn.sideways);
+    return 0;
 }
 
 // ---- Opening
 
-void TakeForm(FormEdit edit, FormImage picture, const std::string& picturePath,
-              const std::string& definitionsPath) {
+void FormMakerWindow::TakeForm(MakerDocument document, FormImage picture) {
     EndPreview();
-    maker.edit = std::move(edit);
-    maker.picture = std::move(picture);
-    maker.picturePath = picturePath;
-    maker.definitionsPath = definitionsPath;
-    maker.open = true;
-    maker.note.clear();
-    maker.cutFile = CutFile{};
-    maker.view = ViewMapping{};
-    maker.fit = true;
-    LayOutCanvas();
-    AfterEdit();
-    SetFocus(maker.canvas.get());
+    document_ = std::move(document);
+    picture_ = std::move(picture);
+    note_.clear();
+    canvas_.ShowNewForm();
+    Edited();
+    SetFocus(canvas_.Window());
 }
 
-bool OpenPicture(const std::string& path) {
+bool FormMakerWindow::OpenPicture(const std::string& path) {
     std::string problem;
     FormImage picture = LoadPictureFile(path, problem);
     if (picture.bitmap.empty()) {
         Tell(PictureNotOpenedText(path, problem));
         return false;
     }
-    FormEdit edit = OpenForm(BareName(path), picture.width, picture.height, {});
-    TakeForm(std::move(edit), std::move(picture), path, std::string());
+    MakerDocument document =
+        DocumentOfPicture(path, picture.width, picture.height, SystemCodePage());
+    TakeForm(std::move(document), std::move(picture));
     return true;
 }
 
-bool OpenDefinitions(const std::string& path) {
+bool FormMakerWindow::OpenDefinitions(const std::string& path) {
     DefinitionsFile file = ReadDefinitionsFile(path, SystemCodePage());
     if (!file.text.opened) {
         std::string reason = file.device ? DEVICE_NOT_FILE : ReasonFileCannotBeRead(path);
@@ -706,25 +354,19 @@ bool OpenDefinitions(const std::string& path) {
     const bool shown = !picture.bitmap.empty();
     std::vector<std::string> notices =
         DefinitionsNotices(file, pictureNotice, ExtentOf(picture, shown));
-    FormEdit edit = OpenForm(file.form.imageName, picture.width, picture.height, file.form.fields);
-    TakeForm(std::move(edit), std::move(picture), shown ? file.picturePath : std::string(), path);
-    if (file.Cut()) {
-        maker.cutFile = CutFile{true, file.text.cut, file.form.groupsInFile};
-    }
-    TellNotices(maker.window, MAKER_TITLE, notices);
+    MakerDocument document = DocumentOfFile(file, picture.width, picture.height, shown);
+    TakeForm(std::move(document), std::move(picture));
+    TellNotices(window_, MAKER_TITLE, notices);
     return true;
 }
 
-bool Save();
-
 // Before the form on screen goes: true to go on.
-bool MayLeaveChanges(const char* going) {
-    if (!maker.open || !IsChanged(maker.edit)) {
+bool FormMakerWindow::MayLeaveChanges(const char* going) {
+    std::string question = LeaveQuestion(document_, going, SystemCodePage());
+    if (question.empty()) {
         return true;
     }
-    int answer = Ask("The form \"" + FormName() +
-                         "\" has changes that are not saved.\n\nSave them " + going + "?",
-                     MB_YESNOCANCEL);
+    int answer = Ask(question, MB_YESNOCANCEL);
     if (answer == IDYES) {
         return Save();
     }
@@ -733,10 +375,10 @@ bool MayLeaveChanges(const char* going) {
 
 // The wide dialogs: a name outside the system's code page comes back whole and is refused in
 // words, where the 8-bit dialogs would hand back question marks.
-bool ChooseFile(const char* title, const char* filter, std::size_t filterSize, bool save,
-                std::string& path) {
+bool FormMakerWindow::ChooseFile(const char* title, const char* filter, std::size_t filterSize,
+                                 bool save, std::string& path) {
     const std::wstring folder =
-        maker.workspace.fits ? WideFromAnsi(maker.workspace.templates) : std::wstring();
+        workspace_.fits ? WideFromAnsi(workspace_.templates) : std::wstring();
     const std::wstring wideTitle = WideFromAnsi(title);
     const std::wstring wideFilter = WideFromAnsi(std::string(filter, filterSize));
     std::vector<wchar_t> buffer(4 * MAX_PATH, L'\0');
@@ -744,8 +386,8 @@ bool ChooseFile(const char* title, const char* filter, std::size_t filterSize, b
     std::copy_n(proposed.begin(), std::min(proposed.size(), buffer.size() - 1), buffer.begin());
     OPENFILENAMEW record = {};
     record.lStructSize = sizeof record;
-    record.hwndOwner = maker.window;
-    record.hInstance = maker.instance;
+    record.hwndOwner = window_;
+    record.hInstance = instance_;
     record.lpstrFilter = wideFilter.c_str();
     record.lpstrFile = buffer.data();
     record.nMaxFile = static_cast<DWORD>(buffer.size());
@@ -756,7 +398,7 @@ bool ChooseFile(const char* title, const char* filter, std::size_t filterSize, b
     record.lpstrDefExt = save ? L"defs" : nullptr;
     BOOL chosen = save ? GetSaveFileNameW(&record) : GetOpenFileNameW(&record);
     if (!chosen) {
-        ReportFileDialogFailure(maker.window, title);
+        ReportFileDialogFailure(window_, title);
         return false;
     }
     std::wstring chosenPath(buffer.data());
@@ -767,170 +409,124 @@ bool ChooseFile(const char* title, const char* filter, std::size_t filterSize, b
             L") cannot hold. Definitions files and Pallimor name files in that code page, so "
             L"stations could not find it.\n\nRename the file or its folder with letters of "
             L"the code page.";
-        MessageBoxW(maker.window, text.c_str(), WideFromAnsi(MAKER_TITLE).c_str(),
+        MessageBoxW(window_, text.c_str(), WideFromAnsi(MAKER_TITLE).c_str(),
                     MB_OK | MB_ICONWARNING);
         return false;
     }
     return true;
 }
 
-void OpenCommand() {
+void FormMakerWindow::OpenCommand() {
     std::string path;
     if (ChooseFile(MAKER_OPEN_TITLE, OPEN_FILTER, sizeof OPEN_FILTER, false, path)) {
-        OpenInFormMaker(path);
+        Open(path);
     }
 }
 
 // ---- Saving
 
 // The picture's name in a file at `target`; empty when the save is not to go on.
-std::string PictureNameIn(const std::string& target) {
-    if (maker.picturePath.empty()) {
-        return maker.edit.state.pictureName; // not on this machine: kept as the file had it
+std::string FormMakerWindow::PictureNameIn(const std::string& target) {
+    PictureNaming naming = NamePicture(document_, target, SystemCodePage());
+    if (naming.question.empty()) {
+        return naming.name;
     }
-    std::string name = PictureNameForFile(target, maker.picturePath, SystemCodePage());
-    if (!name.empty()) {
-        return name;
-    }
-    const std::string copy = FolderOf(target) + "\\" + BareName(maker.picturePath);
-    int answer = Ask("The picture\n\n" + maker.picturePath +
-                         "\n\nis not in the definitions file's folder or below it, so stations "
-                         "that receive the form would not find it.\n\nCopy it beside the "
-                         "definitions file, as\n\n" +
-                         copy + "\n\n(Yes), or name it by its full path (No)?",
-                     MB_YESNOCANCEL);
+    int answer = Ask(naming.question, MB_YESNOCANCEL);
     if (answer == IDNO) {
-        return maker.picturePath;
+        return document_.picturePath;
     }
     if (answer != IDYES) {
         return std::string();
     }
-    if (Exists(copy) &&
-        Ask(copy + "\n\nalready exists. Use that file as the form's picture?", MB_YESNO) != IDYES) {
+    const std::string& copy = naming.copyPath;
+    if (Exists(copy) && Ask(CopyExistsQuestion(copy), MB_YESNO) != IDYES) {
         return std::string();
     }
-    if (!Exists(copy) && !CopyFileA(maker.picturePath.c_str(), copy.c_str(), TRUE)) {
-        Tell("The picture could not be copied to\n\n" + copy + "\n\n" +
-             SystemErrorText(GetLastError()) + ". Nothing was saved.");
+    if (!Exists(copy) && !CopyFileA(document_.picturePath.c_str(), copy.c_str(), TRUE)) {
+        Tell(PictureNotCopiedText(copy, SystemErrorText(GetLastError())));
         return std::string();
     }
-    maker.picturePath = copy;
-    return BareName(copy);
+    document_.picturePath = copy;
+    return naming.copyName;
 }
 
-// What the checks found, told once before the save; true to go on. A form opened from a
-// file that held more than was opened is never saved shorter without asking.
-bool ChecksAllowSave() {
-    if (maker.cutFile.cut &&
-        Ask(CutFileSaveQuestion(BareName(maker.definitionsPath), maker.cutFile.textCut,
-                                maker.cutFile.groupsInFile, maker.edit.state.fields.size()),
-            MB_YESNO | MB_DEFBUTTON2) != IDYES) {
-        return false;
+// What the checks found, told once before the save; true to go on.
+bool FormMakerWindow::ChecksAllowSave() {
+    for (const std::string& question : QuestionsBeforeSave(document_, SystemCodePage())) {
+        if (Ask(question, MB_YESNO | MB_DEFBUTTON2) != IDYES) {
+            return false;
+        }
     }
-    std::string problems = ChecksSaveText(RunEditingChecks(maker.edit.state));
-    return problems.empty() ||
-           Ask(problems + "Save the form all the same?", MB_YESNO | MB_DEFBUTTON2) == IDYES;
+    return true;
 }
 
-bool SaveTo(const std::string& target) {
+bool FormMakerWindow::SaveTo(const std::string& target) {
     std::string name = PictureNameIn(target);
     if (name.empty()) {
         return false;
     }
     WriteCheck why;
-    std::string bytes = WriteDefinitions(name, FieldRects(maker.edit), &why, SystemCodePage());
+    std::string bytes = WriteDefinitions(name, FieldRects(document_.edit), &why, SystemCodePage());
     if (bytes.empty()) {
-        Tell(WriteProblemSentence(why) + "\n\nNothing was saved.");
+        Tell(FormNotWrittenText(why));
         return false;
     }
     FileWriteResult written = WriteFileReplacing(WideFromAnsi(target), bytes);
     if (!written.ok) {
-        Tell("The definitions file\n\n" + target + "\n\ncould not be written: " + written.reason +
-             ". Nothing was saved.");
+        Tell(FileNotWrittenText(target, written.reason));
         return false;
     }
-    if (name != maker.edit.state.pictureName) {
-        ChangePicture(maker.edit, name, maker.edit.state.pictureWidth,
-                      maker.edit.state.pictureHeight);
-    }
-    MarkSaved(maker.edit);
-    maker.cutFile = CutFile{}; // the operator agreed to what the saved file now holds
-    maker.definitionsPath = target;
-    maker.note = "Saved " + BareName(target);
-    AfterEdit();
+    note_ = RecordSave(document_, target, name, SystemCodePage());
+    Edited();
     return true;
 }
 
-std::string StemOf(const std::string& name) {
-    std::size_t dot = name.rfind('.');
-    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-}
-
-bool SaveAs(std::string proposed, bool checked) {
+bool FormMakerWindow::SaveAs(std::string proposed, bool checked) {
     if (!checked && !ChecksAllowSave()) {
         return false;
     }
     if (proposed.empty()) {
-        proposed = maker.definitionsPath.empty() ? StemOf(BareName(maker.picturePath)) + ".defs"
-                                                 : BareName(maker.definitionsPath);
+        proposed = ProposedSaveName(document_, SystemCodePage());
     }
     if (!ChooseFile(MAKER_SAVE_TITLE, SAVE_FILTER, sizeof SAVE_FILTER, true, proposed)) {
         return false;
     }
-    if (!MayReplace(maker.window, WideFromAnsi(proposed), MAKER_SAVE_TITLE)) {
+    if (!MayReplace(window_, WideFromAnsi(proposed), MAKER_SAVE_TITLE)) {
         return false;
     }
     return SaveTo(proposed);
 }
 
-bool Save() {
+bool FormMakerWindow::Save() {
     if (!ChecksAllowSave()) {
         return false;
     }
-    if (maker.definitionsPath.empty()) {
-        return SaveAs(std::string(), true);
-    }
-    OrderChange order = OrderSinceFile(maker.edit);
-    if (order.changed && Exists(maker.definitionsPath)) {
-        std::string proposed = ProposeNewName(
-            maker.definitionsPath, [](const std::string& path) { return Exists(path); },
-            SystemCodePage());
-        std::string what = order.count != order.fileCount
-                               ? "The form has " + std::to_string(order.count) +
-                                     " fields; the file has " + std::to_string(order.fileCount)
-                               : "Place " + std::to_string(order.firstDifferent) +
-                                     " of the order now holds another field than in the file";
-        int answer = Ask(what +
-                             ". Messages made with the file as it is would put their texts "
-                             "into the wrong fields.\n\nSave as a new file (Yes), proposed as\n\n" +
-                             proposed + "\n\nor replace " + BareName(maker.definitionsPath) +
-                             " all the same (No)?",
-                         MB_YESNOCANCEL);
+    SavePlan plan = PlanSave(
+        document_, [](const std::string& path) { return Exists(path); }, SystemCodePage());
+    if (plan.way == SaveWay::AskOrder) {
+        int answer = Ask(plan.question, MB_YESNOCANCEL);
         if (answer == IDYES) {
-            return SaveAs(BareName(proposed), true);
+            return SaveAs(plan.proposed, true);
         }
         if (answer != IDNO) {
             return false;
         }
+    } else if (plan.way == SaveWay::ChooseName) {
+        return SaveAs(plan.proposed, true);
     }
-    return SaveTo(maker.definitionsPath);
+    return SaveTo(document_.definitionsPath);
 }
 
 // ---- Finding boxes
 
-// The one place the box finder is called: the picture's pixels as 8-bit grey in, fields out.
-std::vector<FieldRect> ProposeFields(const GreyPicture& grey) {
-    return FindBoxes(grey);
-}
-
-void FindBoxesCommand() {
-    if (!maker.open || maker.picture.bitmap.empty()) {
-        maker.note = "No picture to find boxes in";
+void FormMakerWindow::FindBoxesCommand() {
+    if (!document_.open || picture_.bitmap.empty()) {
+        note_ = "No picture to find boxes in";
         UpdateStatus();
         return;
     }
-    const int width = maker.picture.width;
-    const int height = maker.picture.height;
+    const int width = picture_.width;
+    const int height = picture_.height;
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width;
@@ -940,108 +536,161 @@ void FindBoxesCommand() {
     info.bmiHeader.biCompression = BI_RGB;
     std::vector<uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
     auto screen = OwnWindowDc(nullptr);
-    if (GetDIBits(screen.get(), maker.picture.bitmap.get(), 0, static_cast<UINT>(height),
-                  pixels.data(), &info, DIB_RGB_COLORS) != height) {
-        maker.note = "The picture's pixels could not be read";
+    if (GetDIBits(screen.get(), picture_.bitmap.get(), 0, static_cast<UINT>(height), pixels.data(),
+                  &info, DIB_RGB_COLORS) != height) {
+        note_ = "The picture's pixels could not be read";
         UpdateStatus();
         return;
     }
     GreyPicture grey = GreyFromBgra(pixels.data(), width, height, std::ptrdiff_t{width} * 4);
     pixels = std::vector<uint8_t>();
     std::vector<FieldRect> boxes = ProposeFields(grey);
-    int added = AddFields(maker.edit, boxes);
-    maker.note =
+    int added = AddFields(document_.edit, boxes);
+    note_ =
         "Boxes found: " + std::to_string(boxes.size()) + ", new fields: " + std::to_string(added);
-    AfterEdit();
+    Edited();
 }
 
 // ---- Commands
 
-void RunCommand(WORD command) {
-    if (maker.previewing && command != MAKER_END_PREVIEW && command != MAKER_PREVIEW &&
+void FormMakerWindow::RunCommand(WORD command) {
+    if (previewing_ && command != MAKER_END_PREVIEW && command != MAKER_PREVIEW &&
         command != MAKER_HELP && command != MAKER_EXIT) {
         EndPreview();
     }
+    FormEdit& edit = document_.edit;
     bool edited = false;
     switch (command) {
     case MAKER_OPEN:
         OpenCommand();
         return;
     case MAKER_SAVE:
-        if (maker.open) {
+        if (document_.open) {
             Save();
         }
         return;
     case MAKER_SAVE_AS:
-        if (maker.open) {
+        if (document_.open) {
             SaveAs(std::string(), false);
         }
         return;
     case MAKER_EXIT:
-        PostMessageA(maker.window, WM_CLOSE, 0, 0);
+        PostMessageA(window_, WM_CLOSE, 0, 0);
         return;
     case MAKER_UNDO:
-        edited = Undo(maker.edit);
+        edited = Undo(edit);
         break;
     case MAKER_REDO:
-        edited = Redo(maker.edit);
+        edited = Redo(edit);
         break;
     case MAKER_DELETE:
-        edited = DeleteSelected(maker.edit) > 0;
+        edited = DeleteSelected(edit) > 0;
         break;
     case MAKER_SELECT_ALL:
-        SelectAll(maker.edit);
+        SelectAll(edit);
         edited = true;
         break;
     case MAKER_EARLIER:
     case MAKER_LATER:
-        edited = MoveSelectionInOrder(maker.edit, command == MAKER_EARLIER ? -1 : 1);
+        edited = MoveSelectionInOrder(edit, command == MAKER_EARLIER ? -1 : 1);
         break;
     case MAKER_READING_ORDER:
-        edited = NumberInReadingOrder(maker.edit);
+        edited = NumberInReadingOrder(edit);
         break;
     case MAKER_FIND_BOXES:
         FindBoxesCommand();
         return;
     case MAKER_ZOOM_FIT:
-        SetZoom(true, 100);
+        canvas_.SetZoom(true, 100);
+        UpdateStatus();
         return;
     case MAKER_ZOOM_100:
     case MAKER_ZOOM_200:
-        SetZoom(false, command == MAKER_ZOOM_100 ? 100 : 200);
+        canvas_.SetZoom(false, command == MAKER_ZOOM_100 ? 100 : 200);
+        UpdateStatus();
         return;
     case MAKER_PREVIEW:
-        maker.previewing ? EndPreview() : StartPreview();
+        previewing_ ? EndPreview() : StartPreview();
         return;
     case MAKER_END_PREVIEW:
         EndPreview();
         return;
     case MAKER_HELP:
-        MessageBoxA(maker.window, HELP_TEXT, "Form Maker help", MB_OK | MB_ICONINFORMATION);
+        MessageBoxA(window_, HELP_TEXT, "Form Maker help", MB_OK | MB_ICONINFORMATION);
         return;
     default:
         return;
     }
     if (edited) {
-        maker.note.clear();
-        AfterEdit();
+        note_.clear();
+        Edited();
     }
 }
 
-// ---- The main window
+// ---- The main window's messages
+
+LRESULT FormMakerWindow::OnCreate(HWND window) {
+    window_ = window;
+    char probe[4 * MAX_PATH] = {};
+    DWORD length = GetFullPathNameA(WORKSPACE_PROBE_NAME, sizeof probe, probe, nullptr);
+    if (length > 0 && length < sizeof probe) {
+        workspace_ = DeriveWorkspaceFolders(probe, SystemCodePage());
+    }
+    if (workspace_.fits) {
+        CreateDirectoryA(workspace_.templates.c_str(), nullptr);
+    }
+    const bool canvasMade = canvas_.Create(window, instance_);
+    statusLine_ = OwnedWindow(CreateWindowExA(0, "static", "",
+                                              WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP |
+                                                  SS_NOPREFIX | SS_SUNKEN | SS_CENTERIMAGE,
+                                              0, 0, 1, 1, window, nullptr, instance_, nullptr));
+    SendMessageA(statusLine_.get(), WM_SETFONT,
+                 reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    UpdateTitle();
+    UpdateStatus();
+    return !canvasMade || statusLine_.empty() ? -1 : 0;
+}
+
+LRESULT FormMakerWindow::OnSize(HWND window) {
+    RECT client = {};
+    GetClientRect(window, &client);
+    RECT area = WorkArea();
+    MoveWindow(statusLine_.get(), 0, area.bottom, client.right, client.bottom - area.bottom, TRUE);
+    MoveWindow(canvas_.Window(), 0, 0, area.right, area.bottom, TRUE);
+    if (!previewHost_.empty()) {
+        MoveWindow(previewHost_.get(), 0, 0, area.right, area.bottom, TRUE);
+    }
+    return 0;
+}
+
+LRESULT FormMakerWindow::OnCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (lParam != 0 || HIWORD(wParam) > 1) {
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+    // No exception may unwind through the system's frames.
+    try {
+        RunCommand(LOWORD(wParam));
+    } catch (const std::bad_alloc&) {
+        Tell("The command could not be completed: there is not enough memory.", MB_ICONERROR);
+    } catch (...) {
+        Tell("The command could not be completed: an internal error stopped it.", MB_ICONERROR);
+    }
+    return 0;
+}
 
 // Also sent before a shortcut runs, so a greyed command's key does nothing either.
-LRESULT OnInitMenu(HMENU menu) {
-    const bool open = maker.open;
-    const bool selected = open && !SelectedFields(maker.edit).empty();
+LRESULT FormMakerWindow::OnInitMenu(HMENU menu) {
+    const FormEdit& edit = document_.edit;
+    const bool open = document_.open;
+    const bool selected = open && !SelectedFields(edit).empty();
     const struct {
         UINT command;
         bool enabled;
     } items[] = {
         {MAKER_SAVE, open},
         {MAKER_SAVE_AS, open},
-        {MAKER_UNDO, open && CanUndo(maker.edit)},
-        {MAKER_REDO, open && CanRedo(maker.edit)},
+        {MAKER_UNDO, open && CanUndo(edit)},
+        {MAKER_REDO, open && CanRedo(edit)},
         {MAKER_DELETE, selected},
         {MAKER_SELECT_ALL, open},
         {MAKER_EARLIER, selected},
@@ -1059,203 +708,61 @@ LRESULT OnInitMenu(HMENU menu) {
     return 0;
 }
 
-LRESULT OnCreate(HWND window) {
-    maker.window = window;
-    char probe[4 * MAX_PATH] = {};
-    DWORD length = GetFullPathNameA(WORKSPACE_PROBE_NAME, sizeof probe, probe, nullptr);
-    if (length > 0 && length < sizeof probe) {
-        maker.workspace = DeriveWorkspaceFolders(probe, SystemCodePage());
-    }
-    if (maker.workspace.fits) {
-        CreateDirectoryA(maker.workspace.templates.c_str(), nullptr);
-    }
-    maker.numberFont.Reset(CreateFontA(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0,
-                                       DEFAULT_PITCH | FF_SWISS, "Arial"));
-    maker.canvas = OwnedWindow(CreateWindowExA(0, CANVAS_CLASS, "",
-                                               WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, 0,
-                                               0, 1, 1, window, nullptr, maker.instance, nullptr));
-    maker.statusLine = OwnedWindow(CreateWindowExA(
-        0, "static", "",
-        WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_SUNKEN | SS_CENTERIMAGE, 0, 0,
-        1, 1, window, nullptr, maker.instance, nullptr));
-    SendMessageA(maker.statusLine.get(), WM_SETFONT,
-                 reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
-    UpdateTitle();
-    UpdateStatus();
-    return maker.canvas.empty() || maker.statusLine.empty() ? -1 : 0;
-}
-
-LRESULT OnSize(HWND window) {
-    RECT client = ClientOf(window);
-    RECT area = WorkArea();
-    MoveWindow(maker.statusLine.get(), 0, area.bottom, client.right, client.bottom - area.bottom,
-               TRUE);
-    MoveWindow(maker.canvas.get(), 0, 0, area.right, area.bottom, TRUE);
-    if (!maker.previewHost.empty()) {
-        MoveWindow(maker.previewHost.get(), 0, 0, area.right, area.bottom, TRUE);
-    }
+LRESULT FormMakerWindow::OnSetFocus() {
+    SetFocus(previewing_ ? previewHost_.get() : canvas_.Window());
     return 0;
 }
 
-LRESULT OnCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (lParam != 0 || HIWORD(wParam) > 1) {
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
-    // No exception may unwind through the system's frames.
-    try {
-        RunCommand(LOWORD(wParam));
-    } catch (const std::bad_alloc&) {
-        Tell("The command could not be completed: there is not enough memory.", MB_ICONERROR);
-    } catch (...) {
-        Tell("The command could not be completed: an internal error stopped it.", MB_ICONERROR);
-    }
-    return 0;
-}
-
-LRESULT OnClose(HWND window) {
+LRESULT FormMakerWindow::OnClose(HWND window) {
     if (MayLeaveChanges("before the Form Maker closes")) {
         DestroyWindow(window);
     }
     return 0;
 }
 
-LRESULT OnDestroy() {
+LRESULT FormMakerWindow::OnQueryEndSession() {
+    return MayLeaveChanges("before Windows ends") ? TRUE : FALSE;
+}
+
+LRESULT FormMakerWindow::OnDestroy() {
     // The children go in their own order, before the system would take them.
-    maker.preview.Release();
-    maker.previewHost.Reset(nullptr);
-    maker.canvas.Reset(nullptr);
-    maker.statusLine.Reset(nullptr);
-    HINSTANCE instance = maker.instance;
-    maker = MakerState{};
-    maker.instance = instance;
+    preview_.Release();
+    previewHost_.Reset(nullptr);
+    canvas_.Destroy();
+    statusLine_.Reset(nullptr);
+    // The rest as before the window was made.
+    window_ = nullptr;
+    editKeys_ = nullptr;
+    previewKeys_ = nullptr;
+    previewing_ = false;
+    document_ = MakerDocument{};
+    picture_ = FormImage{};
+    workspace_ = WorkspacePaths{};
+    checksText_.clear();
+    note_.clear();
     PostQuitMessage(0);
     return 0;
 }
 
-LRESULT CALLBACK MakerWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_CREATE:
-        return OnCreate(window);
-    case WM_SIZE:
-        return OnSize(window);
-    case WM_COMMAND:
-        return OnCommand(window, message, wParam, lParam);
-    case WM_INITMENU:
-        return OnInitMenu(reinterpret_cast<HMENU>(wParam));
-    case WM_SETFOCUS:
-        SetFocus(maker.previewing ? maker.previewHost.get() : maker.canvas.get());
-        return 0;
-    case WM_CLOSE:
-        return OnClose(window);
-    case WM_QUERYENDSESSION:
-        return MayLeaveChanges("before Windows ends") ? TRUE : FALSE;
-    case WM_DESTROY:
-        return OnDestroy();
-    default:
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
-}
-
-ATOM RegisterClassOf(HINSTANCE instance, const char* name, WNDPROC procedure, HBRUSH background,
-                     HCURSOR cursor) {
-    WNDCLASSEXA windowClass = {};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconA(instance, "PROGRAM_ICON");
-    windowClass.hCursor = cursor;
-    windowClass.hbrBackground = background;
-    windowClass.lpszClassName = name;
-    windowClass.hIconSm = windowClass.hIcon;
-    return RegisterClassExA(&windowClass);
-}
-
-} // namespace
-
-bool RegisterFormMakerClasses(HINSTANCE instance) {
-    HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
-    HBRUSH white = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
-    return RegisterClassOf(instance, MAKER_WINDOW_CLASS, MakerWindowProcedure,
-                           reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)),
-                           arrow) != 0 &&
-           RegisterClassOf(instance, CANVAS_CLASS, CanvasProcedure, nullptr, nullptr) != 0 &&
-           RegisterClassOf(instance, PREVIEW_CLASS, PreviewProcedure, white, arrow) != 0;
-}
-
-HWND CreateFormMakerWindow(HINSTANCE instance) {
-    maker.instance = instance;
-    HMENU menu = LoadMenuA(instance, MAKEINTRESOURCEA(IDR_MAKER_MENU));
-    HWND window = CreateWindowExA(0, MAKER_WINDOW_CLASS, MAKER_TITLE, WS_OVERLAPPEDWINDOW,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, WINDOW_WIDTH, WINDOW_HEIGHT,
-                                  nullptr, menu, instance, nullptr);
-    if (window == nullptr) {
-        if (menu != nullptr) {
-            DestroyMenu(menu);
-        }
-        return nullptr;
-    }
-    maker.editKeys = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDR_MAKER_KEYS));
-    maker.previewKeys = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDR_PREVIEW_KEYS));
-    ShowWindow(window, SW_SHOW);
-    UpdateWindow(window);
-    SetFocus(maker.canvas.get());
-    return window;
-}
-
-bool TranslateFormMakerKeys(MSG& message) {
-    HACCEL keys = maker.previewing ? maker.previewKeys : maker.editKeys;
-    return keys != nullptr && maker.window != nullptr &&
-           TranslateAcceleratorA(maker.window, keys, &message) != 0;
-}
+// ---- The program
 
 int RunFormMaker(HINSTANCE instance) {
-    if (!RegisterFormMakerClasses(instance)) {
+    if (!FormMakerWindow::RegisterClasses(instance)) {
         MessageBoxA(nullptr, "Window Registration Failed!", "Error!", MB_ICONEXCLAMATION | MB_OK);
         return 0;
     }
-    if (CreateFormMakerWindow(instance) == nullptr) {
+    FormMakerWindow maker(instance);
+    if (maker.Create() == nullptr) {
         MessageBoxA(nullptr, "Window Creation Failed!", "Error!", MB_ICONEXCLAMATION | MB_OK);
         return 0;
     }
     MSG message = {};
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-        if (TranslateFormMakerKeys(message)) {
+        if (maker.TranslateKeys(message)) {
             continue;
         }
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
     return static_cast<int>(message.wParam);
-}
-
-bool OpenInFormMaker(const std::string& path) {
-    if (!MayLeaveChanges("before another form is opened")) {
-        return false;
-    }
-    const std::string full = FullPath(path);
-    return IsPictureFileName(full) ? OpenPicture(full) : OpenDefinitions(full);
-}
-
-const FormEdit& FormMakerEdit() {
-    return maker.edit;
-}
-
-HWND FormMakerCanvas() {
-    return maker.previewing ? nullptr : maker.canvas.get();
-}
-
-HWND FormMakerStatusLine() {
-    return maker.statusLine.get();
-}
-
-const Form* FormMakerPreview() {
-    return maker.previewing ? &maker.preview : nullptr;
-}
-
-int FormMakerZoomPercent() {
-    return maker.view.zoomPercent;
-}
-
-std::string FormMakerDefinitionsPath() {
-    return maker.definitionsPath;
 }

@@ -58,6 +58,58 @@ std::string MakerTitle(const std::string& fileName, bool changed) {
     return std::string(MAKER_TITLE) + " - " + fileName + (changed ? "*" : "");
 }
 
+std::string NewFormName(const std::string& pictureFileName) {
+    return pictureFileName + " (new form)";
+}
+
+std::string UnsavedChangesQuestion(const std::string& formName, const std::string& going) {
+    return "The form \"" + formName + "\" has changes that are not saved.\n\nSave them " + going +
+           "?";
+}
+
+std::string OrderChangedQuestion(const OrderChange& order, const std::string& proposedPath,
+                                 const std::string& fileName) {
+    std::string what = order.count != order.fileCount
+                           ? "The form has " + std::to_string(order.count) +
+                                 " fields; the file has " + std::to_string(order.fileCount)
+                           : "Place " + std::to_string(order.firstDifferent) +
+                                 " of the order now holds another field than in the file";
+    return what +
+           ". Messages made with the file as it is would put their texts "
+           "into the wrong fields.\n\nSave as a new file (Yes), proposed as\n\n" +
+           proposedPath + "\n\nor replace " + fileName + " all the same (No)?";
+}
+
+std::string PictureElsewhereQuestion(const std::string& picturePath, const std::string& copyPath) {
+    return "The picture\n\n" + picturePath +
+           "\n\nis not in the definitions file's folder or below it, so stations "
+           "that receive the form would not find it.\n\nCopy it beside the "
+           "definitions file, as\n\n" +
+           copyPath + "\n\n(Yes), or name it by its full path (No)?";
+}
+
+std::string CopyExistsQuestion(const std::string& copyPath) {
+    return copyPath + "\n\nalready exists. Use that file as the form's picture?";
+}
+
+std::string PictureNotCopiedText(const std::string& copyPath, const std::string& reason) {
+    return "The picture could not be copied to\n\n" + copyPath + "\n\n" + reason +
+           ". Nothing was saved.";
+}
+
+std::string FormNotWrittenText(const WriteCheck& why) {
+    return WriteProblemSentence(why) + "\n\nNothing was saved.";
+}
+
+std::string FileNotWrittenText(const std::string& target, const std::string& reason) {
+    return "The definitions file\n\n" + target + "\n\ncould not be written: " + reason +
+           ". Nothing was saved.";
+}
+
+std::string SavedNote(const std::string& fileName) {
+    return "Saved " + fileName;
+}
+
 EditingChecks RunEditingChecks(const FormState& state) {
     EditingChecks checks;
     std::vector<FieldRect> rects;
@@ -153,6 +205,11 @@ std::string ChecksSaveText(const EditingChecks& checks) {
                 std::to_string(checks.form.length.firstFieldLost) + " and those after it.\n\n";
     }
     return text;
+}
+
+std::string ChecksSaveQuestion(const EditingChecks& checks) {
+    std::string problems = ChecksSaveText(checks);
+    return problems.empty() ? problems : problems + "Save the form all the same?";
 }
 
 std::string PictureNameForFile(const std::string& definitionsPath, const std::string& picturePath,

@@ -1,5 +1,6 @@
-// Portable words of the maker's window: its title, what the checks found, and the
-// picture's name as a definitions file beside it holds it.
+// Portable words of the maker's window: its title, what the checks found, the questions
+// and reports of opening and saving, and the picture's name as a definitions file beside it
+// holds it.
 #pragma once
 
 #include "form/definitions_check.h"
@@ -22,6 +23,32 @@ std::string CutFileSaveQuestion(const std::string& fileName, bool textCut, std::
 // "Pallimor Form Maker - Situation.defs*"; the star while unsaved changes are there.
 std::string MakerTitle(const std::string& fileName, bool changed);
 
+// The title's name for a form that no definitions file holds yet, or for none at all.
+std::string NewFormName(const std::string& pictureFileName);
+constexpr const char* NO_FORM_NAME = "no form";
+
+// Before the form on screen goes with unsaved changes; `going` says when, as in
+// "before the Form Maker closes". Yes saves first.
+std::string UnsavedChangesQuestion(const std::string& formName, const std::string& going);
+
+// Before replacing `fileName`, whose order of fields `order` says has changed: Yes saves as
+// `proposedPath`, No replaces the file all the same.
+std::string OrderChangedQuestion(const OrderChange& order, const std::string& proposedPath,
+                                 const std::string& fileName);
+
+// Before saving a form whose picture at `picturePath` no station would find: Yes copies it
+// to `copyPath`, beside the definitions file; No names it by its full path.
+std::string PictureElsewhereQuestion(const std::string& picturePath, const std::string& copyPath);
+std::string CopyExistsQuestion(const std::string& copyPath);
+std::string PictureNotCopiedText(const std::string& copyPath, const std::string& reason);
+
+// A save that stopped: the form cannot be written as the format holds it, or the file
+// `target` could not be written for `reason`.
+std::string FormNotWrittenText(const WriteCheck& why);
+std::string FileNotWrittenText(const std::string& target, const std::string& reason);
+// What the status line says after a save to `fileName`.
+std::string SavedNote(const std::string& fileName);
+
 struct EditingChecks {
     DefinitionsMistakes mistakes; // the checks every station makes of a definitions file
     PictureExtent picture;
@@ -34,6 +61,8 @@ EditingChecks RunEditingChecks(const FormState& state);
 std::string ChecksStatusText(const EditingChecks& checks);
 // Everything worth saying before a save, one paragraph each; empty when all is well.
 std::string ChecksSaveText(const EditingChecks& checks);
+// That text as a question before the save; empty when all is well.
+std::string ChecksSaveQuestion(const EditingChecks& checks);
 
 // The name a definitions file at `definitionsPath` holds for the picture at `picturePath`
 // (both full paths): relative when the picture is in the file's folder or below it, empty

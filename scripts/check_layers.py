@@ -39,7 +39,8 @@ WINDOW_CALL = re.compile(r'\b(CreateWindowEx[AW]?|CreateWindow[AW]?|DestroyWindo
 WINDOW_MAKERS = {
     "app/main_window_win32.cpp": "the main window",
     "form/form_win32.cpp": "the form's panel, field boxes and status box",
-    "maker/maker_window_win32.cpp": "the Form Maker's window, canvas, status line and preview",
+    "maker/maker_canvas_win32.cpp": "the Form Maker's canvas",
+    "maker/maker_window_win32.cpp": "the Form Maker's window, status line and preview",
     "platform/owned_win32.h": "the releaser of a child window's owner",
 }
 

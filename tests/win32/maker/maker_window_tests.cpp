@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,9 +22,25 @@
 
 namespace {
 
+// The object behind the maker window the test made; null once the window is gone.
+FormMakerWindow* CurrentMaker() {
+    return FormMakerWindow::Of(FindWindowA(MAKER_WINDOW_CLASS, nullptr));
+}
+
+FormMakerWindow& Maker() {
+    FormMakerWindow* maker = CurrentMaker();
+    if (maker == nullptr) {
+        throw std::runtime_error("no Form Maker window");
+    }
+    return *maker;
+}
+
 // Sees every message as the maker's loop does, its key tables included.
 void Pump(int milliseconds = 40) {
-    PumpMessages(milliseconds, TranslateFormMakerKeys);
+    PumpMessages(milliseconds, [](MSG& message) {
+        FormMakerWindow* maker = CurrentMaker();
+        return maker != nullptr && maker->TranslateKeys(message);
+    });
 }
 
 void SetModifiers(bool control, bool shift) {
@@ -48,7 +66,7 @@ LPARAM At(int x, int y) {
 }
 
 void Drag(int fromX, int fromY, int toX, int toY, bool shift = false) {
-    HWND canvas = FormMakerCanvas();
+    HWND canvas = Maker().Canvas();
     WPARAM keys = MK_LBUTTON | (shift ? MK_SHIFT : 0);
     SendMessageA(canvas, WM_LBUTTONDOWN, keys, At(fromX, fromY));
     SendMessageA(canvas, WM_MOUSEMOVE, keys, At((fromX + toX) / 2, (fromY + toY) / 2));
@@ -68,7 +86,7 @@ void Command(WORD command) {
 
 std::vector<FieldRect> Fields() {
     std::vector<FieldRect> rects;
-    for (const MakerField& field : FormMakerEdit().state.fields) {
+    for (const MakerField& field : Maker().Edit().state.fields) {
         rects.push_back(field.rect);
     }
     return rects;
@@ -97,7 +115,7 @@ void ExpectFields(const std::vector<FieldBox>& expected) {
 }
 
 std::vector<int> Selected() {
-    return SelectedFields(FormMakerEdit());
+    return SelectedFields(Maker().Edit());
 }
 
 class MakerWindow : public ::testing::Test {
@@ -106,11 +124,12 @@ class MakerWindow : public ::testing::Test {
         static bool registered = false;
         HINSTANCE instance = GetModuleHandleA(nullptr);
         if (!registered) {
-            registered = RegisterFormMakerClasses(instance);
+            registered = FormMakerWindow::RegisterClasses(instance);
         }
         ASSERT_TRUE(registered);
         picture = workspace.File("Templates\\blank.bmp");
-        window = CreateFormMakerWindow(instance);
+        maker = std::make_unique<FormMakerWindow>(instance);
+        window = maker->Create();
         ASSERT_NE(window, nullptr);
         MoveWindow(window, 0, 0, 900, 700, TRUE);
         ASSERT_TRUE(WriteFileBytes(picture, BmpBytes(400, 300, 0xF0)));
@@ -126,16 +145,17 @@ class MakerWindow : public ::testing::Test {
 
     // The picture as a new form, shown pixel for pixel.
     void OpenPictureAt100() {
-        ASSERT_TRUE(OpenInFormMaker(picture));
+        ASSERT_TRUE(Maker().Open(picture));
         Command(MAKER_ZOOM_100);
-        ASSERT_EQ(FormMakerZoomPercent(), 100);
+        ASSERT_EQ(Maker().ZoomPercent(), 100);
     }
 
     std::string Title() const { return ControlText(window); }
-    std::string Status() const { return ControlText(FormMakerStatusLine()); }
+    std::string Status() const { return ControlText(Maker().StatusLine()); }
 
     TestWorkspace workspace{false};
     std::string picture;
+    std::unique_ptr<FormMakerWindow> maker;
     HWND window = nullptr;
 };
 
@@ -165,7 +185,7 @@ TEST_F(MakerWindow, TheMouseDrawsSelectsMovesAndResizesFields) {
     Drag(30, 90, 10, 90); // the left edge of field 2
     ExpectFields({{30, 35, 120, 30}, {10, 85, 220, 30}});
 
-    SendMessageA(FormMakerCanvas(), WM_MOUSEMOVE, 0, At(123, 234));
+    SendMessageA(Maker().Canvas(), WM_MOUSEMOVE, 0, At(123, 234));
     EXPECT_NE(Status().find("Pointer 123, 234"), std::string::npos) << Status();
 }
 
@@ -220,40 +240,40 @@ TEST_F(MakerWindow, TheZoomMapsThePointerToPicturePixels) {
     MoveWindow(window, 0, 0, 600, 450, TRUE); // smaller than the picture at 200 %
     OpenPictureAt100();
     Command(MAKER_ZOOM_200);
-    ASSERT_EQ(FormMakerZoomPercent(), 200);
+    ASSERT_EQ(Maker().ZoomPercent(), 200);
     Drag(40, 60, 240, 100);
     ExpectFields({{20, 30, 100, 20}});
-    SendMessageA(FormMakerCanvas(), WM_MOUSEMOVE, 0, At(101, 101));
+    SendMessageA(Maker().Canvas(), WM_MOUSEMOVE, 0, At(101, 101));
     EXPECT_NE(Status().find("Pointer 50, 50"), std::string::npos) << Status();
 
     SCROLLINFO bar = {};
     bar.cbSize = sizeof bar;
     bar.fMask = SIF_ALL;
-    ASSERT_TRUE(GetScrollInfo(FormMakerCanvas(), SB_VERT, &bar));
+    ASSERT_TRUE(GetScrollInfo(Maker().Canvas(), SB_VERT, &bar));
     EXPECT_EQ(bar.nMax, 599);
-    SendMessageA(FormMakerCanvas(), WM_VSCROLL, SB_LINEDOWN, 0);
-    SendMessageA(FormMakerCanvas(), WM_MOUSEMOVE, 0, At(101, 101));
+    SendMessageA(Maker().Canvas(), WM_VSCROLL, SB_LINEDOWN, 0);
+    SendMessageA(Maker().Canvas(), WM_MOUSEMOVE, 0, At(101, 101));
     EXPECT_NE(Status().find("Pointer 50, 60"), std::string::npos) << Status();
     // A field drawn now lands where the picture is under the pointer, not where the window is.
     Drag(40, 200, 80, 220);
     ExpectFields({{20, 30, 100, 20}, {20, 110, 20, 10}});
 
     // Tab shows the field it goes to: field 2 lies below the view once it has scrolled up.
-    SendMessageA(FormMakerCanvas(), WM_VSCROLL, SB_TOP, 0);
+    SendMessageA(Maker().Canvas(), WM_VSCROLL, SB_TOP, 0);
     Drag(10, 350, 30, 370); // picture y 175, low in the view
-    SendMessageA(FormMakerCanvas(), WM_VSCROLL, SB_BOTTOM, 0);
-    ASSERT_TRUE(GetScrollInfo(FormMakerCanvas(), SB_VERT, &bar));
+    SendMessageA(Maker().Canvas(), WM_VSCROLL, SB_BOTTOM, 0);
+    ASSERT_TRUE(GetScrollInfo(Maker().Canvas(), SB_VERT, &bar));
     const int bottom = bar.nPos;
     EXPECT_GT(bottom, 60);
     Press(VK_TAB); // from field 3, the one just drawn, to field 1 at the top
-    ASSERT_TRUE(GetScrollInfo(FormMakerCanvas(), SB_VERT, &bar));
+    ASSERT_TRUE(GetScrollInfo(Maker().Canvas(), SB_VERT, &bar));
     EXPECT_EQ(Selected(), std::vector<int>({0}));
     EXPECT_LE(bar.nPos, 60); // field 1's top, picture y 30, is in view again
 
     Command(MAKER_ZOOM_FIT);
     RECT client = {};
-    GetClientRect(FormMakerCanvas(), &client);
-    const int zoom = FormMakerZoomPercent();
+    GetClientRect(Maker().Canvas(), &client);
+    const int zoom = Maker().ZoomPercent();
     EXPECT_LE(400 * zoom / 100, client.right);
     EXPECT_LE(300 * zoom / 100, client.bottom);
     EXPECT_GT(300 * (zoom + 2) / 100, client.bottom); // the height fills it
@@ -285,7 +305,7 @@ TEST_F(MakerWindow, SavesThroughTheDialogAndThePreviewShowsTheSavedBoxes) {
     EXPECT_EQ(Title(), "Pallimor Form Maker - Situation.defs");
 
     Press(VK_F5);
-    const Form* preview = FormMakerPreview();
+    const Form* preview = Maker().Preview();
     ASSERT_NE(preview, nullptr);
     ASSERT_EQ(preview->fieldCount(), 2);
     for (int k = 1; k <= 2; ++k) {
@@ -309,19 +329,45 @@ TEST_F(MakerWindow, SavesThroughTheDialogAndThePreviewShowsTheSavedBoxes) {
     HGDIOBJ previewFont = preview->FieldFont();
     HGDIOBJ previewPicture = preview->Picture().bitmap.get();
     Press(VK_ESCAPE);
-    EXPECT_EQ(FormMakerPreview(), nullptr);
+    EXPECT_EQ(Maker().Preview(), nullptr);
     // The preview's own font and copy of the picture go with it.
     EXPECT_TRUE(IsDeletedGdiObject(previewFont));
     EXPECT_TRUE(IsDeletedGdiObject(previewPicture));
-    ASSERT_NE(FormMakerCanvas(), nullptr);
-    EXPECT_TRUE(IsWindowVisible(FormMakerCanvas()));
+    ASSERT_NE(Maker().Canvas(), nullptr);
+    EXPECT_TRUE(IsWindowVisible(Maker().Canvas()));
+}
+
+// A wheel message's wParam: the turn in wheel units, with keys held.
+WPARAM Turn(int delta, WORD keys = 0) {
+    return MAKEWPARAM(keys, static_cast<WORD>(static_cast<short>(delta)));
+}
+
+TEST_F(MakerWindow, ThePreviewScrollsSidewaysWithTheSidewaysWheel) {
+    MoveWindow(window, 0, 0, 200, 450, TRUE); // narrower than the picture
+    OpenPictureAt100();
+    Drag(20, 30, 120, 50);
+    Press(VK_F5);
+    const Form* preview = Maker().Preview();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_EQ(preview->ScrollPosition().x, 0);
+    // Turned over the form, whose panel hands the wheel on: to the right is positive.
+    HWND panel = preview->ImagePanel();
+    SendMessageA(panel, WM_MOUSEHWHEEL, Turn(WHEEL_DELTA), 0);
+    const POINT turned = preview->ScrollPosition();
+    EXPECT_GT(turned.x, 0);
+    EXPECT_EQ(turned.y, 0);
+    // As far as Shift with the upright wheel turned down.
+    SendMessageA(panel, WM_MOUSEWHEEL, Turn(-WHEEL_DELTA, MK_SHIFT), 0);
+    EXPECT_EQ(preview->ScrollPosition().x, 2 * turned.x);
+    SendMessageA(panel, WM_MOUSEHWHEEL, Turn(-2 * WHEEL_DELTA), 0);
+    EXPECT_EQ(preview->ScrollPosition().x, 0);
 }
 
 TEST_F(MakerWindow, OpeningADefinitionsFileShowsItsFieldsAndAChangedOrderAsksForANewName) {
     const std::string file = workspace.File("Templates\\Report.defs");
     ASSERT_TRUE(
         WriteFileBytes(file, DefinitionsOf("blank.bmp", {{10, 10, 50, 20}, {10, 50, 50, 20}})));
-    ASSERT_TRUE(OpenInFormMaker(file));
+    ASSERT_TRUE(Maker().Open(file));
     Command(MAKER_ZOOM_100);
     ExpectFields({{10, 10, 50, 20}, {10, 50, 50, 20}});
     EXPECT_EQ(Title(), "Pallimor Form Maker - Report.defs");
@@ -471,14 +517,14 @@ TEST_F(MakerWindow, OpeningOverUnsavedChangesAsksFirst) {
     bool opened = true;
     {
         DialogDriver driver([&asked] { asked = AnswerQuestion(IDCANCEL); });
-        opened = OpenInFormMaker(picture);
+        opened = Maker().Open(picture);
     }
     EXPECT_FALSE(opened);
     EXPECT_NE(asked.find("not saved"), std::string::npos) << asked;
     EXPECT_EQ(Fields().size(), 1u);
     {
         DialogDriver driver([] { AnswerQuestion(IDNO); });
-        opened = OpenInFormMaker(picture);
+        opened = Maker().Open(picture);
     }
     EXPECT_TRUE(opened);
     EXPECT_EQ(Fields().size(), 0u);
@@ -549,7 +595,7 @@ TEST_F(MakerWindow, ADefinitionsFileWhosePictureIsMissingOpensWithItsFieldsAndSa
     bool opened = false;
     {
         DialogDriver driver([&told] { told = AnswerMessageBox(MAKER_TITLE); });
-        opened = OpenInFormMaker(file);
+        opened = Maker().Open(file);
     }
     EXPECT_TRUE(opened);
     EXPECT_NE(told.find("gone.png"), std::string::npos) << told;
@@ -628,8 +674,7 @@ TEST_F(MakerWindow, AFileOpenedCutIsSavedShorterOnlyWhenTheOperatorAgrees) {
         const std::string file = workspace.File(std::string("Templates\\") + c.name);
         ASSERT_TRUE(WriteFileBytes(file, c.content));
 
-        std::vector<Shown> told =
-            AnsweringEveryBox([&] { EXPECT_TRUE(OpenInFormMaker(file)); }, IDOK);
+        std::vector<Shown> told = AnsweringEveryBox([&] { EXPECT_TRUE(Maker().Open(file)); }, IDOK);
         ASSERT_EQ(told.size(), 1u);
         EXPECT_EQ(told[0].text, DefinitionsCutText(file, c.textCut));
         ExpectFields(c.kept);
