@@ -23,6 +23,7 @@ file(WRITE ${CMAKE_BINARY_DIR}/package-files/README.txt "${_readme}")
 
 set(_program_files
   ${_sample}/Default.defs
+  ${_sample}/Default.fields
   ${_sample}/general_message.png
   ${_sample}/PLRhelp.htm
   ${CMAKE_BINARY_DIR}/package-files/README.txt)
@@ -46,7 +47,7 @@ install(TARGETS pallimor_starter_exe RUNTIME DESTINATION . COMPONENT starter EXC
 # The setup program keeps a copy of the sample workspace in the program folder (the starter
 # makes a removed workspace again from it); its uninstaller removes exactly these files and
 # folders, never a folder the user may have chosen to install into.
-set(_sample_copies Default.defs general_message.png PLRhelp.htm)
+set(_sample_copies Default.defs Default.fields general_message.png PLRhelp.htm)
 file(GLOB_RECURSE _sample_tree RELATIVE ${_sample} CONFIGURE_DEPENDS
   ${_sample}/Templates/* ${_sample}/Incoming/*)
 list(APPEND _sample_copies ${_sample_tree})

@@ -166,6 +166,35 @@ def defs_text(form):
     return "\r\n".join(lines) + "\r\n"
 
 
+# What the names file calls a field without a label of its own, and the kinds of the fields
+# the program can fill in (date, time, call sign, operator, number).
+UNLABELLED = {
+    "Situation_report.defs": ["Current situation", "Infrastructure and services",
+                              "Resources needed", "Planned actions"],
+}
+KINDS = {
+    "Message no.": "number", "Report number": "number", "Request number": "number",
+    "Date": "date", "Time": "time", "Time sent": "time",
+    "Operator": "operator", "Station (call sign)": "callsign",
+}
+
+
+def fields_text(form):
+    """The names file beside the definitions file: one line per field, name TAB kind."""
+    spare = list(UNLABELLED.get(form["defs"], []))
+    lines = []
+    for label, *_ in form["fields"]:
+        name = label.lstrip("<") or spare.pop(0)
+        kind = KINDS.get(name)
+        lines.append(name + ("\t" + kind if kind else ""))
+    assert not spare
+    return "\r\n".join(lines) + "\r\n"
+
+
+def fields_name(form):
+    return form["defs"][:-len(".defs")] + ".fields"
+
+
 def draw_png(form):
     width, height = form["size"]
     img = Image.new("RGB", (width, height), form["paper"])
@@ -663,10 +692,14 @@ def main():
             img.save(os.path.join(folder, form["picture"]), optimize=True)
             with open(os.path.join(folder, form["defs"]), "wb") as f:
                 f.write(defs_text(form).encode("cp1252"))
+            with open(os.path.join(folder, fields_name(form)), "wb") as f:
+                f.write(fields_text(form).encode("cp1252"))
 
     draw_wmf(WMF_FORM, os.path.join(templates, WMF_FORM["picture"]))
     with open(os.path.join(templates, WMF_FORM["defs"]), "wb") as f:
         f.write(defs_text(WMF_FORM).encode("cp1252"))
+    with open(os.path.join(templates, fields_name(WMF_FORM)), "wb") as f:
+        f.write(fields_text(WMF_FORM).encode("cp1252"))
 
     with open(os.path.join(ROOT, "Incoming", "Sample_message.txt"), "wb") as f:
         f.write(message_bytes("Default.defs", SAMPLE_MESSAGE))

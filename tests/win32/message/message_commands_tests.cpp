@@ -114,7 +114,9 @@ TEST_F(MessageCommandsTest, TextsThatCannotTravelRefuseTheSave) {
         {"fields",
          nullptr,
          {"fine", "a`b", "fine", "cut\x1Ahere", "`", "also `cut\x1A"},
-         {"Fields 2, 5 and 6 contain a backtick", "Fields 4 and 6 contain a Ctrl-Z"}},
+         // The sample form names its fields, so they are called by their names.
+         {"Precedence (field 2), To (field 5) and From (field 6) contain a backtick",
+          "Time (field 4) and From (field 6) contain a Ctrl-Z"}},
         {"template name", "Templates\\we`ird.defs", {"fine"}, {"\"we`ird.defs\"", "backtick"}},
     };
     CopyFileA(workspace.File("Templates\\Default.defs").c_str(),
@@ -339,7 +341,7 @@ TEST_F(MessageCommandsTest, TextsAreFittedToTheFields) {
         {"long.txt",
          "Short_note.defs`1`" + LONG_TEXT + "`3`",
          {"1", LONG_TEXT, "3"},
-         "Field 2 holds more text than its box shows"},
+         "From (field 2) holds more text than its box shows"},
     };
     StartProgram();
     for (const Case& c : cases) {

@@ -145,8 +145,9 @@ TEST_F(DoubleByteStationTest, SecondByteBacktickIsRefusedOnSaveByItsCharacter) {
           "17"});
     RefusalSeen seen = RefusedSave();
     EXPECT_FALSE(seen.saveDialogShown) << "refused before the dialog";
-    EXPECT_NE(seen.shown.find("Field 1 contains the character \"\x81\x60\" (bytes 81 60)"),
-              std::string::npos)
+    EXPECT_NE(
+        seen.shown.find("Message no. (field 1) contains the character \"\x81\x60\" (bytes 81 60)"),
+        std::string::npos)
         << seen.shown;
     EXPECT_TRUE(FilesIn(workspace.File("Outgoing")).empty());
 }
