@@ -63,8 +63,9 @@ def ownership_problems(here, lines):
     return wrong
 
 
-def main():
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+def main(root=None):
+    """Checks the tree at `root` (the project by default); 0 when it keeps every rule."""
+    root = root or os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     wrong = []
     counted = 0
     for room in sorted(ALLOWED):

@@ -60,7 +60,7 @@ fi
 
 # The include directions of the program's folders, written once in the script.
 echo "== layers"
-if python3 scripts/check_layers.py; then
+if python3 scripts/check_layers.py && python3 scripts/test_check_layers.py; then
   passed=$((passed + 1))
 else
   failed=$((failed + 1))
