@@ -81,12 +81,27 @@ bool FitsWith(HWND field, const std::string& text) {
     return ShowsAllText(field);
 }
 
-LRESULT OnChar(HWND field, WPARAM wParam, LPARAM lParam) {
-    // A tab character only with Ctrl; a bare one has moved the focus.
-    if (wParam == '\t' && GetKeyState(VK_CONTROL) >= 0) {
-        return 0;
+constexpr const char* NEW_LINE_REFUSED =
+    "This field is full: a new line does not fit, so what you type now is not taken (it would "
+    "join the line above). Delete something or move the caret first.";
+
+// Keys after which typing no longer continues a refused line.
+bool MovesOrDeletes(WPARAM key) {
+    switch (key) {
+    case VK_BACK:
+    case VK_DELETE:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT:
+        return true;
+    default:
+        return false;
     }
-    return EditDefault(field, WM_CHAR, wParam, lParam);
 }
 
 } // namespace
@@ -136,7 +151,10 @@ LRESULT CALLBACK FieldBoxes::Procedure(HWND field, UINT message, WPARAM wParam, 
     case WM_KEYDOWN:
         return boxes->OnKeyDown(field, wParam, lParam);
     case WM_CHAR:
-        return OnChar(field, wParam, lParam);
+        return boxes->OnChar(field, wParam, lParam);
+    case WM_LBUTTONDOWN:
+        boxes->lineRefused_ = nullptr; // the caret goes where the operator clicked
+        return EditDefault(field, message, wParam, lParam);
     case WM_PASTE:
         return boxes->OnPaste(field, wParam, lParam);
     case WM_SETFOCUS:
@@ -150,6 +168,9 @@ LRESULT CALLBACK FieldBoxes::Procedure(HWND field, UINT message, WPARAM wParam, 
 
 LRESULT FieldBoxes::OnKeyDown(HWND field, WPARAM wParam, LPARAM lParam) {
     HideSign();
+    if (MovesOrDeletes(wParam)) {
+        lineRefused_ = nullptr;
+    }
     const bool control = GetKeyState(VK_CONTROL) < 0;
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     if (wParam == VK_TAB) {
@@ -169,11 +190,29 @@ LRESULT FieldBoxes::OnKeyDown(HWND field, WPARAM wParam, LPARAM lParam) {
     return EditDefault(field, WM_KEYDOWN, wParam, lParam);
 }
 
+LRESULT FieldBoxes::OnChar(HWND field, WPARAM wParam, LPARAM lParam) {
+    // A tab character only with Ctrl; a bare one has moved the focus.
+    if (wParam == '\t' && GetKeyState(VK_CONTROL) >= 0) {
+        return 0;
+    }
+    // The box refused the line break, so the next line's characters would join the last line.
+    if (lineRefused_ == field && wParam >= 0x20) {
+        ShowSign(field, NEW_LINE_REFUSED);
+        return 0;
+    }
+    breaking_ = wParam == '\r' || wParam == '\n' ? field : nullptr;
+    const LRESULT result = EditDefault(field, WM_CHAR, wParam, lParam);
+    breaking_ = nullptr;
+    return result;
+}
+
 LRESULT FieldBoxes::OnPaste(HWND field, WPARAM wParam, LPARAM lParam) {
+    lineRefused_ = nullptr;
     return PasteWhatFits(field) ? 0 : EditDefault(field, WM_PASTE, wParam, lParam);
 }
 
 LRESULT FieldBoxes::OnSetFocus(HWND field, WPARAM wParam, LPARAM lParam) {
+    lineRefused_ = nullptr;
     LRESULT result = EditDefault(field, WM_SETFOCUS, wParam, lParam);
     ScrollIntoView(field);
     Repaint(field);
@@ -204,7 +243,10 @@ bool FieldBoxes::PasteWhatFits(HWND field) {
     const std::string before = text.substr(0, start);
     const std::string after = text.substr(end);
     SendMessageA(field, WM_SETREDRAW, FALSE, 0);
-    const std::vector<size_t> ends = CharacterEnds(SystemCodePage(), pasted);
+    // Lines go in whole: a line cut at the box's end would run on into what is typed next.
+    const std::vector<size_t> lineEnds = LineEnds(pasted);
+    const bool byLines = !lineEnds.empty();
+    const std::vector<size_t> ends = byLines ? lineEnds : CharacterEnds(SystemCodePage(), pasted);
     const size_t taken = CharactersThatFit(ends, [&](size_t bytes) {
         return FitsWith(field, before + pasted.substr(0, bytes) + after);
     });
@@ -216,7 +258,13 @@ bool FieldBoxes::PasteWhatFits(HWND field) {
     SendMessageA(field, EM_SCROLLCARET, 0, 0);
     SendMessageA(field, EM_SETMODIFY, TRUE, 0);
     Repaint(field);
-    if (taken < ends.size()) {
+    if (taken < ends.size() && byLines) {
+        const bool lastBreak = pasted.back() == '\r' || pasted.back() == '\n';
+        const size_t lines = ends.size() - (lastBreak ? 1 : 0);
+        const size_t left = lines - std::min(taken, lines);
+        ShowSign(field, "This field is full: " + std::to_string(left) + " of the " +
+                            std::to_string(lines) + " lines pasted were not taken.");
+    } else if (taken < ends.size()) {
         ShowSign(field, "This field is full: " + std::to_string(ends.size() - taken) + " of the " +
                             std::to_string(ends.size()) + " characters pasted were not taken.");
     }
@@ -284,6 +332,9 @@ HBRUSH FieldBoxes::TintOf(HWND field, HDC dc) const {
 void FieldBoxes::OnNotice(HWND field, WORD notice) {
     if (notice == EN_CHANGE) {
         UpdateMark(field);
+    } else if (notice == EN_MAXTEXT && breaking_ == field) {
+        lineRefused_ = field;
+        ShowSign(field, "This field is full: a new line does not fit.");
     } else if (notice == EN_MAXTEXT) {
         ShowSign(field, "This field is full: what does not fit its box is not taken.");
     }

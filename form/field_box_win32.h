@@ -45,6 +45,7 @@ class FieldBoxes {
   private:
     static LRESULT CALLBACK Procedure(HWND field, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnKeyDown(HWND field, WPARAM wParam, LPARAM lParam);
+    LRESULT OnChar(HWND field, WPARAM wParam, LPARAM lParam);
     LRESULT OnPaste(HWND field, WPARAM wParam, LPARAM lParam);
     LRESULT OnSetFocus(HWND field, WPARAM wParam, LPARAM lParam);
     LRESULT OnKillFocus(HWND field, WPARAM wParam, LPARAM lParam);
@@ -62,6 +63,8 @@ class FieldBoxes {
     bool plain_ = false;
     HWND sign_ = nullptr;        // not owned; may be missing
     HWND signedField_ = nullptr; // the field the sign is up for
+    HWND breaking_ = nullptr;    // the field a line break is being typed into
+    HWND lineRefused_ = nullptr; // the field whose new line did not fit
     std::string signText_;
     OwnedBrush focusTint_;
     OwnedBrush showsLessTint_;

@@ -23,7 +23,8 @@ namespace {
 
 constexpr DWORD IMAGE_PANEL_STYLE = WS_CHILD | WS_VISIBLE | SS_NOTIFY | SS_BITMAP;
 constexpr DWORD FIELD_STYLE = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | ES_MULTILINE;
-constexpr DWORD STATUS_STYLE = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | ES_RIGHT;
+// Out of the Tab order: it only shows what was received.
+constexpr DWORD STATUS_STYLE = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | ES_RIGHT;
 constexpr int STATUS_LEFT_OF_RIGHT = 430;
 constexpr int STATUS_ABOVE_BOTTOM = 20;
 constexpr int STATUS_WIDTH = 400;
@@ -48,6 +49,26 @@ OwnedWindow CreateChild(const char* windowClass, DWORD style, int x, int y, int 
 WNDPROC Subclass(HWND window, WNDPROC procedure) {
     return reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure)));
+}
+
+// The status box shows the received file's name and takes nothing: typed there, text would
+// never be saved. A click hands the focus on to the main window, which gives it back to the
+// field it came from.
+LRESULT CALLBACK StatusProcedure(HWND status, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto original = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(status, GWLP_USERDATA));
+    switch (message) {
+    case WM_SETFOCUS:
+        SetFocus(GetParent(status));
+        return 0;
+    case WM_CHAR:
+    case WM_PASTE:
+    case WM_CUT:
+    case WM_CLEAR:
+    case WM_UNDO:
+        return 0;
+    default:
+        return CallWindowProcA(original, status, message, wParam, lParam);
+    }
 }
 
 FormPanelState* StateOfPanel(HWND panel) {
@@ -196,6 +217,10 @@ void Form::Build(HWND mainWindow, const std::vector<FieldRect>& fields,
         ShowStandIn(fields);
     }
     statusBox_ = CreateChild("edit", STATUS_STYLE, 0, 0, STATUS_WIDTH, STATUS_HEIGHT, mainWindow);
+    // Its own procedure kept before it is replaced, so no message finds it missing.
+    SetWindowLongPtrA(statusBox_.get(), GWLP_USERDATA,
+                      GetWindowLongPtrA(statusBox_.get(), GWLP_WNDPROC));
+    Subclass(statusBox_.get(), StatusProcedure);
     ApplyStatusFont();
     Layout();
     // At start-up the window is not shown yet; it gives the focus on when it gets it.

@@ -11,6 +11,28 @@ std::vector<std::size_t> CharacterEnds(const CodePage& page, const std::string& 
     return ends;
 }
 
+std::vector<std::size_t> LineEnds(const std::string& text) {
+    std::vector<std::size_t> ends;
+    // CR and LF are never the second byte of a double-byte character.
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '\r' || text[at] == '\n') {
+            if (ends.empty() || ends.back() != at) {
+                ends.push_back(at);
+            }
+            if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') {
+                ++at;
+            }
+        }
+    }
+    if (ends.empty()) {
+        return ends;
+    }
+    if (ends.back() != text.size()) {
+        ends.push_back(text.size());
+    }
+    return ends;
+}
+
 std::size_t CharactersThatFit(const std::vector<std::size_t>& ends,
                               const std::function<bool(std::size_t)>& fits) {
     if (fits(ends.empty() ? 0 : ends.back())) {

@@ -266,6 +266,8 @@ def installer(run, exe, version, build, arch, samples):
     # The operator's own form at start-up.
     with open(os.path.join(prefix.workspace, "Default.defs"), "wb") as f:
         f.write(b"general_message.png,21,60,300,19,0,0,0,0")
+    with open(os.path.join(prefix.workspace, "Default.fields"), "wb") as f:
+        f.write(b"To\r\n")  # the sample's names are for its own twelve fields
     used = workspace_listing(prefix.workspace)
     prefix.install(setup)
     check_installed(prefix, exe, version, samples, "after the second install")

@@ -615,6 +615,8 @@ def launcher(run, exe, samples, build):
     mine = b"general_message.png,21,60,300,19,0,0,0,0"
     with open(s.path("Default.defs"), "wb") as f:
         f.write(mine)
+    with open(s.path("Default.fields"), "wb") as f:
+        f.write(b"To\r\n")  # the sample's names are for its own twelve fields
     os.remove(s.path("Templates", "Short_note.defs"))
     again = run.station("second-run", None, workspace, command=command, env=env, cwd=home)
     again.start()

@@ -58,6 +58,19 @@ TEST(CharactersThatFit, TakesTheMostWholeCharactersThatFit) {
     }
 }
 
+TEST(LineEnds, EndsEachWholeLineBeforeItsBreak) {
+    const struct {
+        std::string text;
+        std::vector<std::size_t> ends;
+    } cases[] = {
+        {"one line", {}},       {"A\r\nB", {1, 4}}, {"A\r\nBB\r\n", {1, 5, 7}},
+        {"A\nB\rC", {1, 3, 5}}, {"\r\nB", {0, 3}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LineEnds(c.text), c.ends) << c.text;
+    }
+}
+
 TEST(CharactersThatFit, AnEmptyPasteTakesNothing) {
     EXPECT_EQ(CharactersThatFit({}, [](std::size_t) { return false; }), 0u);
     EXPECT_EQ(CharactersThatFit({}, [](std::size_t) { return true; }), 0u);

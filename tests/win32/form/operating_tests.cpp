@@ -164,6 +164,31 @@ TEST_F(OperatingTest, ShortcutKeysRunTheirCommands) {
     EXPECT_EQ(FindOwnWindow("SELECT MESSAGE FORMS DEFINITION FILE"), nullptr);
 }
 
+// What is typed into the status box would never be saved, so it takes nothing and keeps no
+// focus: a click hands the focus back to the field it came from.
+TEST_F(OperatingTest, TheStatusBoxTakesNoTypingAndGivesTheFocusBack) {
+    HWND status = TheDocument().form.StatusBox();
+    TheDocument().form.SetStatusText("received.txt");
+    EXPECT_EQ(GetWindowLongA(status, GWL_STYLE) & WS_TABSTOP, 0);
+    SetFocus(TheDocument().form.Field(3));
+    PumpMessages(20);
+    SendMessageA(status, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageA(status, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    PumpMessages(50);
+    EXPECT_EQ(FocusedField(), 3);
+    SetFocus(status);
+    PumpMessages(20);
+    EXPECT_EQ(FocusedField(), 3);
+    for (UINT message : {WM_CHAR, WM_PASTE, WM_CUT, WM_CLEAR, WM_UNDO}) {
+        SendMessageA(status, message, 'x', 0);
+    }
+    EXPECT_EQ(ControlText(status), "received.txt");
+    Press({'Q'});
+    EXPECT_EQ(ControlText(status), "received.txt");
+    PumpMessages(30);
+    EXPECT_EQ(ControlText(TheDocument().form.Field(3)), "q") << "the typing went to the field";
+}
+
 TEST_F(OperatingTest, ClosingOverTypedTextAsksAndNoKeepsEverything) {
     HWND window = MainWindowHandle();
     Press({'A'});

@@ -229,6 +229,75 @@ TEST_F(WholeFormTest, TextLongerThanItsBoxIsKeptMarkedAndNamedBeforeACopy) {
     EXPECT_TRUE(TheDocument().form.FieldsShowingLess().empty());
 }
 
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t end = text.find("\r\n", at);
+        lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        if (end == std::string::npos) {
+            return lines;
+        }
+        at = end + 2;
+    }
+}
+
+void TypeInto(HWND field, const std::string& text) {
+    for (char c : text) {
+        SendMessageA(field, WM_CHAR, static_cast<unsigned char>(c), 0);
+    }
+}
+
+// A box of several lines that is full takes no line it cannot show whole, so what is saved is
+// the lines as typed, never two of them run together.
+TEST_F(WholeFormTest, AFullFieldOfSeveralLinesNeverJoinsTwoLines) {
+    HWND field = TheDocument().form.Field(3); // a box of several lines
+    struct Case {
+        const char* title;
+        bool paste;
+        std::string prefix; // of every line
+    } cases[] = {{"typed with Enter", false, "Extra line "}, {"pasted", true, "Pasted line "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        SetWindowTextA(field, "");
+        SetFocus(field);
+        std::string lines;
+        for (int k = 1; k <= 40; ++k) {
+            lines += c.prefix + std::to_string(k) + (k < 40 ? "\r\n" : "");
+        }
+        if (c.paste) {
+            PutOnClipboard(lines);
+            SendMessageA(field, WM_PASTE, 0, 0);
+        } else {
+            for (int k = 1; k <= 40; ++k) {
+                TypeInto(field, c.prefix + std::to_string(k));
+                SendMessageA(field, WM_CHAR, '\r', 0);
+            }
+        }
+        PumpMessages(30);
+        const std::vector<std::string> shown = LinesOf(ControlText(field));
+        ASSERT_GT(shown.size(), 1u);
+        ASSERT_LT(shown.size(), 40u);
+        for (std::size_t k = 0; k < shown.size(); ++k) {
+            EXPECT_EQ(shown[k], c.prefix + std::to_string(k + 1)) << "line " << k + 1;
+        }
+        EXPECT_TRUE(TheDocument().form.FieldsShowingLess().empty());
+        EXPECT_EQ(TheDocument().form.FieldTexts()[2], ControlText(field)); // what is saved
+        if (c.paste) {
+            EXPECT_EQ(ShownSign(), "This field is full: " + std::to_string(40 - shown.size()) +
+                                       " of the 40 lines pasted were not taken.");
+        } else {
+            EXPECT_NE(ShownSign().find("a new line does not fit"), std::string::npos)
+                << ShownSign();
+        }
+        // Once the caret moves, the last line takes typing again.
+        SendMessageA(field, WM_KEYDOWN, VK_END, 0);
+        SendMessageA(field, WM_CHAR, '!', 0);
+        EXPECT_EQ(LinesOf(ControlText(field)).back(),
+                  c.prefix + std::to_string(shown.size()) + "!");
+    }
+}
+
 TEST_F(WholeFormTest, PasteThatDoesNotFitTakesWhatFitsAndSaysHowMuchWasLeft) {
     HWND field = TheDocument().form.Field(1);
     SetWindowTextA(field, "");
