@@ -77,6 +77,14 @@ void ApplyDefaultFieldFont(Form& form) {
 }
 
 bool ChooseFieldFont(Document& document, HWND owner) {
+    // Until one is chosen the dialog opens on the fields' font, not on the system's first.
+    if (document.userFont.lfFaceName[0] == '\0' && document.form.FieldFont() != nullptr) {
+        GetObjectA(document.form.FieldFont(), sizeof document.userFont, &document.userFont);
+        // The default font names no face; the one the system gave it is the one to show.
+        auto screen = OwnWindowDc(nullptr);
+        Selection selected(screen.get(), document.form.FieldFont());
+        GetTextFaceA(screen.get(), LF_FACESIZE, document.userFont.lfFaceName);
+    }
     CHOOSEFONTA dialog = {};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = owner;

@@ -233,6 +233,28 @@ TEST_F(FormViewTest, ConfirmedFontChangesFieldsButNotStatusBox) {
     EXPECT_NE(chosen.lfHeight, 12);
 }
 
+TEST_F(FormViewTest, FontDialogOpensOnTheFieldsFont) {
+    StartProgram();
+    // The face the system gave the fields' font, which may name none itself.
+    char fields[LF_FACESIZE] = {};
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(screen, TheDocument().form.FieldFont());
+    GetTextFaceA(screen, LF_FACESIZE, fields);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    ASSERT_NE(fields[0], '\0');
+    std::string face;
+    DialogDriver driver([&face] {
+        HWND dialog = WaitForOwnWindow("Font");
+        ASSERT_NE(dialog, nullptr);
+        face = ControlText(GetDlgItem(dialog, 1136)); // the face name box
+        CancelDialog("Font");
+    });
+    RunCommand(CMD_FONT);
+    driver.Join();
+    EXPECT_EQ(face, fields);
+}
+
 TEST_F(FormViewTest, CancelledFontDialogChangesNothing) {
     StartProgram();
     HFONT before = TheDocument().form.FieldFont();
