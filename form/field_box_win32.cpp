@@ -282,6 +282,13 @@ void FieldBoxes::FocusNeighbour(HWND field, int step) const {
     if (target != nullptr) {
         SetFocus(target);
         SendMessageA(target, EM_SETSEL, 0, 0); // the caret at its start: nothing is selected
+        // Round to the first field: the form's title and the field's label come into view.
+        if (step > 0 && next == 0 && showArea_) {
+            RECT box = {};
+            GetWindowRect(target, &box);
+            MapWindowPoints(nullptr, GetParent(target), reinterpret_cast<POINT*>(&box), 2);
+            showArea_(RECT{0, 0, box.right, box.bottom});
+        }
     }
 }
 
@@ -332,6 +339,10 @@ HBRUSH FieldBoxes::TintOf(HWND field, HDC dc) const {
 void FieldBoxes::OnNotice(HWND field, WORD notice) {
     if (notice == EN_CHANGE) {
         UpdateMark(field);
+        // Typing goes where the operator sees it, even after the view was scrolled away.
+        if (GetFocus() == field) {
+            ScrollIntoView(field);
+        }
     } else if (notice == EN_MAXTEXT && breaking_ == field) {
         lineRefused_ = field;
         ShowSign(field, "This field is full: a new line does not fit.");

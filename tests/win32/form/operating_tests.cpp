@@ -129,6 +129,33 @@ TEST_F(OperatingTest, TabStepsThroughTheFieldsAndScrollsEachIntoView) {
     EXPECT_EQ(ControlText(TheDocument().form.Field(5)), "\r\n\t");
 }
 
+// The view follows the typing: after Ctrl+PgDn moved it away, the next key brings the field
+// back; Tab round to the first field shows the form's top-left corner with it.
+TEST_F(OperatingTest, TypingAndTabbingRoundBringTheFieldIntoView) {
+    OpenForm(big);
+    ASSERT_EQ(FocusedField(), 1);
+    Press({VK_CONTROL, VK_NEXT});
+    Press({VK_CONTROL, VK_NEXT});
+    PumpMessages(30);
+    ASSERT_GT(TheDocument().form.ScrollPosition().y, 0);
+    Press({'A'});
+    PumpMessages(30);
+    EXPECT_EQ(ControlText(TheDocument().form.Field(1)), "a");
+    EXPECT_TRUE(InClientArea(TopLeftInClient(TheDocument().form.Field(1))));
+
+    SetFocus(TheDocument().form.Field(6)); // at x 30, y 60: not at the corner
+    PumpMessages(30);
+    SetFocus(TheDocument().form.Field(4)); // far down and to the right
+    PumpMessages(30);
+    Press({VK_TAB}); // 5
+    Press({VK_TAB}); // 6
+    Press({VK_TAB}); // round to 1
+    PumpMessages(30);
+    ASSERT_EQ(FocusedField(), 1);
+    EXPECT_EQ(TheDocument().form.ScrollPosition().x, 0);
+    EXPECT_EQ(TheDocument().form.ScrollPosition().y, 0);
+}
+
 TEST_F(OperatingTest, ScrollBarsShowOnlyWhereTheFormDoesNotFit) {
     EXPECT_FALSE(HasStyle(WS_VSCROLL));
     EXPECT_FALSE(HasStyle(WS_HSCROLL));
