@@ -15,6 +15,7 @@
 #include "maker/maker_words.h"
 #include "platform/code_page_win32.h"
 #include "platform/file_dialog_win32.h"
+#include "platform/menu_win32.h"
 #include "platform/safe_file_win32.h"
 #include "platform/text_win32.h"
 #include "platform/window_object_win32.h"
@@ -71,6 +72,38 @@ ATOM RegisterClassOf(HINSTANCE instance, const char* name, WNDPROC procedure, HB
     return RegisterClassExA(&windowClass);
 }
 
+// The menu and the editing keys: each command's own key.
+std::vector<MenuEntry> EditingEntries() {
+    std::vector<MenuEntry> entries;
+    for (const MakerCommand& command : MakerCommands()) {
+        entries.push_back(MenuEntry{command.popup, command.words, command.id, command.key,
+                                    command.separatorAfter});
+    }
+    return entries;
+}
+
+// The preview's keys, one entry a key: a command may have two.
+std::vector<MenuEntry> PreviewEntries() {
+    std::vector<MenuEntry> entries;
+    for (const MakerCommand& command : MakerCommands()) {
+        for (const MenuKey& key : command.previewKeys) {
+            entries.push_back(MenuEntry{nullptr, command.words, command.id, key, false});
+        }
+    }
+    return entries;
+}
+
+// A menu item comes with a high word of 0, a key with 1 and no control, and only for a
+// command with a key; null for anything else.
+const MakerCommand* CommandOf(WPARAM wParam, LPARAM lParam) {
+    const MakerCommand* command = FindMakerCommand(LOWORD(wParam));
+    if (lParam != 0 || command == nullptr) {
+        return nullptr;
+    }
+    const bool menu = HIWORD(wParam) == 0;
+    return menu || (HIWORD(wParam) == 1 && HasKey(*command)) ? command : nullptr;
+}
+
 // The one place the box finder is called: the picture's pixels as 8-bit grey in, fields out.
 std::vector<FieldRect> ProposeFields(const GreyPicture& grey) {
     return FindBoxes(grey);
@@ -108,7 +141,8 @@ FormMakerWindow* FormMakerWindow::Of(HWND window) {
 }
 
 HWND FormMakerWindow::Create() {
-    HMENU menu = LoadMenuA(instance_, MAKEINTRESOURCEA(IDR_MAKER_MENU));
+    const std::vector<MenuEntry> entries = EditingEntries();
+    HMENU menu = BuildMenuBar(entries);
     HWND window =
         CreateWindowExA(0, MAKER_WINDOW_CLASS, MAKER_TITLE, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                         CW_USEDEFAULT, WINDOW_WIDTH, WINDOW_HEIGHT, nullptr, menu, instance_, this);
@@ -118,8 +152,8 @@ HWND FormMakerWindow::Create() {
         }
         return nullptr;
     }
-    editKeys_ = LoadAcceleratorsA(instance_, MAKEINTRESOURCEA(IDR_MAKER_KEYS));
-    previewKeys_ = LoadAcceleratorsA(instance_, MAKEINTRESOURCEA(IDR_PREVIEW_KEYS));
+    editKeys_ = BuildKeyTable(entries);
+    previewKeys_ = BuildKeyTable(PreviewEntries());
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
     SetFocus(canvas_.Window());
@@ -127,7 +161,7 @@ HWND FormMakerWindow::Create() {
 }
 
 bool FormMakerWindow::TranslateKeys(MSG& message) {
-    HACCEL keys = previewing_ ? previewKeys_ : editKeys_;
+    HACCEL keys = previewing_ ? previewKeys_.get() : editKeys_.get();
     return keys != nullptr && window_ != nullptr &&
            TranslateAcceleratorA(window_, keys, &message) != 0;
 }
@@ -416,7 +450,7 @@ bool FormMakerWindow::ChooseFile(const char* title, const char* filter, std::siz
     return true;
 }
 
-void FormMakerWindow::OpenCommand() {
+void FormMakerWindow::RunOpen() {
     std::string path;
     if (ChooseFile(MAKER_OPEN_TITLE, OPEN_FILTER, sizeof OPEN_FILTER, false, path)) {
         Open(path);
@@ -519,7 +553,7 @@ bool FormMakerWindow::Save() {
 
 // ---- Finding boxes
 
-void FormMakerWindow::FindBoxesCommand() {
+void FormMakerWindow::RunFindBoxes() {
     if (!document_.open || picture_.bitmap.empty()) {
         note_ = "No picture to find boxes in";
         UpdateStatus();
@@ -553,77 +587,103 @@ void FormMakerWindow::FindBoxesCommand() {
 
 // ---- Commands
 
-void FormMakerWindow::RunCommand(WORD command) {
-    if (previewing_ && command != MAKER_END_PREVIEW && command != MAKER_PREVIEW &&
-        command != MAKER_HELP && command != MAKER_EXIT) {
-        EndPreview();
-    }
-    FormEdit& edit = document_.edit;
-    bool edited = false;
-    switch (command) {
-    case MAKER_OPEN:
-        OpenCommand();
-        return;
-    case MAKER_SAVE:
-        if (document_.open) {
-            Save();
-        }
-        return;
-    case MAKER_SAVE_AS:
-        if (document_.open) {
-            SaveAs(std::string(), false);
-        }
-        return;
-    case MAKER_EXIT:
-        PostMessageA(window_, WM_CLOSE, 0, 0);
-        return;
-    case MAKER_UNDO:
-        edited = Undo(edit);
-        break;
-    case MAKER_REDO:
-        edited = Redo(edit);
-        break;
-    case MAKER_DELETE:
-        edited = DeleteSelected(edit) > 0;
-        break;
-    case MAKER_SELECT_ALL:
-        SelectAll(edit);
-        edited = true;
-        break;
-    case MAKER_EARLIER:
-    case MAKER_LATER:
-        edited = MoveSelectionInOrder(edit, command == MAKER_EARLIER ? -1 : 1);
-        break;
-    case MAKER_READING_ORDER:
-        edited = NumberInReadingOrder(edit);
-        break;
-    case MAKER_FIND_BOXES:
-        FindBoxesCommand();
-        return;
-    case MAKER_ZOOM_FIT:
-        canvas_.SetZoom(true, 100);
-        UpdateStatus();
-        return;
-    case MAKER_ZOOM_100:
-    case MAKER_ZOOM_200:
-        canvas_.SetZoom(false, command == MAKER_ZOOM_100 ? 100 : 200);
-        UpdateStatus();
-        return;
-    case MAKER_PREVIEW:
-        previewing_ ? EndPreview() : StartPreview();
-        return;
-    case MAKER_END_PREVIEW:
-        EndPreview();
-        return;
-    case MAKER_HELP:
-        MessageBoxA(window_, HELP_TEXT, "Form Maker help", MB_OK | MB_ICONINFORMATION);
-        return;
-    default:
-        return;
-    }
+void FormMakerWindow::AfterEdit(bool edited) {
     if (edited) {
         note_.clear();
         Edited();
+    }
+}
+
+void FormMakerWindow::RunSave() {
+    if (document_.open) {
+        Save();
+    }
+}
+
+void FormMakerWindow::RunSaveAs() {
+    if (document_.open) {
+        SaveAs(std::string(), false);
+    }
+}
+
+void FormMakerWindow::RunExit() {
+    PostMessageA(window_, WM_CLOSE, 0, 0);
+}
+
+void FormMakerWindow::RunUndo() {
+    AfterEdit(Undo(document_.edit));
+}
+
+void FormMakerWindow::RunRedo() {
+    AfterEdit(Redo(document_.edit));
+}
+
+void FormMakerWindow::RunDelete() {
+    AfterEdit(DeleteSelected(document_.edit) > 0);
+}
+
+void FormMakerWindow::RunSelectAll() {
+    SelectAll(document_.edit);
+    AfterEdit(true);
+}
+
+void FormMakerWindow::RunEarlier() {
+    AfterEdit(MoveSelectionInOrder(document_.edit, -1));
+}
+
+void FormMakerWindow::RunLater() {
+    AfterEdit(MoveSelectionInOrder(document_.edit, 1));
+}
+
+void FormMakerWindow::RunReadingOrder() {
+    AfterEdit(NumberInReadingOrder(document_.edit));
+}
+
+void FormMakerWindow::RunZoomFit() {
+    canvas_.SetZoom(true, 100);
+    UpdateStatus();
+}
+
+void FormMakerWindow::RunZoom100() {
+    canvas_.SetZoom(false, 100);
+    UpdateStatus();
+}
+
+void FormMakerWindow::RunZoom200() {
+    canvas_.SetZoom(false, 200);
+    UpdateStatus();
+}
+
+void FormMakerWindow::RunPreview() {
+    previewing_ ? EndPreview() : StartPreview();
+}
+
+void FormMakerWindow::RunEndPreview() {
+    EndPreview();
+}
+
+void FormMakerWindow::RunHelp() {
+    MessageBoxA(window_, HELP_TEXT, "Form Maker help", MB_OK | MB_ICONINFORMATION);
+}
+
+void FormMakerWindow::RunCommand(const MakerCommand& command) {
+    struct CommandRun {
+        int id;
+        void (FormMakerWindow::*run)();
+    };
+#define COMMAND(id, run, ...) CommandRun{id, &FormMakerWindow::run},
+    static const CommandRun runs[] = {
+#include "maker/maker_command_list.h"
+    };
+#undef COMMAND
+    if (previewing_ && !command.keepsPreview) {
+        EndPreview();
+    }
+    for (const CommandRun& entry : runs) {
+        if (entry.id == command.id) {
+            (this->*entry.run)();
+            return;
+        }
     }
 }
 
@@ -664,12 +724,13 @@ LRESULT FormMakerWindow::OnSize(HWND window) {
 }
 
 LRESULT FormMakerWindow::OnCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (lParam != 0 || HIWORD(wParam) > 1) {
+    const MakerCommand* command = CommandOf(wParam, lParam);
+    if (command == nullptr) {
         return DefWindowProcA(window, message, wParam, lParam);
     }
     // No exception may unwind through the system's frames.
     try {
-        RunCommand(LOWORD(wParam));
+        RunCommand(*command);
     } catch (const std::bad_alloc&) {
         Tell("The command could not be completed: there is not enough memory.", MB_ICONERROR);
     } catch (...) {
@@ -732,8 +793,8 @@ LRESULT FormMakerWindow::OnDestroy() {
     statusLine_.Reset(nullptr);
     // The rest as before the window was made.
     window_ = nullptr;
-    editKeys_ = nullptr;
-    previewKeys_ = nullptr;
+    editKeys_.Reset(nullptr);
+    previewKeys_.Reset(nullptr);
     previewing_ = false;
     document_ = MakerDocument{};
     picture_ = FormImage{};

@@ -363,6 +363,27 @@ TEST_F(MakerWindow, ThePreviewScrollsSidewaysWithTheSidewaysWheel) {
     EXPECT_EQ(preview->ScrollPosition().x, 0);
 }
 
+// The preview's own key table: F5 as well as Escape goes back to editing, F1 helps over it.
+TEST_F(MakerWindow, ThePreviewEndsWithF5OrEscapeAndHelpsWithF1) {
+    OpenPictureAt100();
+    Drag(20, 30, 120, 50);
+    for (WPARAM back : {VK_F5, VK_ESCAPE}) {
+        Press(VK_F5);
+        ASSERT_NE(Maker().Preview(), nullptr) << back;
+        Press(back);
+        EXPECT_EQ(Maker().Preview(), nullptr) << back;
+        ASSERT_NE(Maker().Canvas(), nullptr);
+        EXPECT_TRUE(IsWindowVisible(Maker().Canvas())) << back;
+    }
+    Press(VK_F5);
+    std::string help;
+    DialogDriver driver([&help] { help = AnswerMessageBox("Form Maker help"); });
+    Press(VK_F1);
+    driver.Join();
+    EXPECT_NE(help.find("Escape goes back"), std::string::npos) << help;
+    EXPECT_NE(Maker().Preview(), nullptr);
+}
+
 TEST_F(MakerWindow, OpeningADefinitionsFileShowsItsFieldsAndAChangedOrderAsksForANewName) {
     const std::string file = workspace.File("Templates\\Report.defs");
     ASSERT_TRUE(
