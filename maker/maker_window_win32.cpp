@@ -18,6 +18,7 @@
 #include "platform/menu_win32.h"
 #include "platform/safe_file_win32.h"
 #include "platform/text_win32.h"
+#include "platform/window_class_win32.h"
 #include "platform/window_object_win32.h"
 #include "resources/form_maker_ids.h"
 
@@ -56,20 +57,6 @@ std::string FullPath(const std::string& path) {
 
 bool Exists(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-ATOM RegisterClassOf(HINSTANCE instance, const char* name, WNDPROC procedure, HBRUSH background,
-                     HCURSOR cursor) {
-    WNDCLASSEXA windowClass = {};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconA(instance, "PROGRAM_ICON");
-    windowClass.hCursor = cursor;
-    windowClass.hbrBackground = background;
-    windowClass.lpszClassName = name;
-    windowClass.hIconSm = windowClass.hIcon;
-    return RegisterClassExA(&windowClass);
 }
 
 // The menu and the editing keys: each command's own key.
@@ -123,12 +110,14 @@ FormMakerWindow::~FormMakerWindow() {
 
 bool FormMakerWindow::RegisterClasses(HINSTANCE instance) {
     HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
-    HBRUSH white = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
-    return RegisterClassOf(instance, MAKER_WINDOW_CLASS, Procedure,
-                           reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)),
-                           arrow) != 0 &&
+    HICON icon = LoadIconA(instance, "PROGRAM_ICON");
+    auto settings = [&](const char* name, WNDPROC procedure, int colour) {
+        HBRUSH background = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(colour + 1));
+        return WindowClassSettings{instance, name, procedure, 0, background, arrow, icon};
+    };
+    return RegisterWindowClass(settings(MAKER_WINDOW_CLASS, Procedure, COLOR_BTNFACE)) != 0 &&
            MakerCanvas::RegisterWindowClass(instance) &&
-           RegisterClassOf(instance, PREVIEW_CLASS, PreviewProcedure, white, arrow) != 0;
+           RegisterWindowClass(settings(PREVIEW_CLASS, PreviewProcedure, COLOR_WINDOW)) != 0;
 }
 
 FormMakerWindow* FormMakerWindow::Of(HWND window) {
@@ -418,18 +407,13 @@ bool FormMakerWindow::ChooseFile(const char* title, const char* filter, std::siz
     std::vector<wchar_t> buffer(4 * MAX_PATH, L'\0');
     std::wstring proposed = WideFromAnsi(path);
     std::copy_n(proposed.begin(), std::min(proposed.size(), buffer.size() - 1), buffer.begin());
-    OPENFILENAMEW record = {};
-    record.lStructSize = sizeof record;
-    record.hwndOwner = window_;
-    record.hInstance = instance_;
-    record.lpstrFilter = wideFilter.c_str();
-    record.lpstrFile = buffer.data();
-    record.nMaxFile = static_cast<DWORD>(buffer.size());
-    record.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-    record.lpstrTitle = wideTitle.c_str();
-    record.Flags =
+    const DWORD flags =
         OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | (save ? 0 : OFN_FILEMUSTEXIST);
-    record.lpstrDefExt = save ? L"defs" : nullptr;
+    const WideFileDialogSettings settings = {wideTitle.c_str(), wideFilter.c_str(),
+                                             folder.empty() ? nullptr : folder.c_str(), flags,
+                                             save ? L"defs" : nullptr};
+    OPENFILENAMEW record = FileDialogRecord(window_, instance_, settings, buffer.data(),
+                                            static_cast<DWORD>(buffer.size()));
     BOOL chosen = save ? GetSaveFileNameW(&record) : GetOpenFileNameW(&record);
     if (!chosen) {
         ReportFileDialogFailure(window_, title);
@@ -817,13 +801,5 @@ int RunFormMaker(HINSTANCE instance) {
         MessageBoxA(nullptr, "Window Creation Failed!", "Error!", MB_ICONEXCLAMATION | MB_OK);
         return 0;
     }
-    MSG message = {};
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-        if (maker.TranslateKeys(message)) {
-            continue;
-        }
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-    return static_cast<int>(message.wParam);
+    return RunMessageLoop([&maker](MSG& message) { return maker.TranslateKeys(message); });
 }
