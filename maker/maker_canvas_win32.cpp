@@ -158,6 +158,7 @@ LRESULT MakerCanvas::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         Scroll(message == WM_VSCROLL ? SB_VERT : SB_HORZ, LOWORD(wParam));
         return 0;
     case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
         return OnWheel(message, wParam);
     case WM_SETCURSOR:
         return OnSetCursor(window, message, wParam, lParam);
