@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "form/form_win32.h"
+#include "platform/scroll_bars_win32.h"
 #include "platform/scroll_rules.h"
+#include "platform/window_class_win32.h"
 #include "platform/window_object_win32.h"
 
 namespace {
@@ -72,14 +74,10 @@ MakerCanvas::MakerCanvas(MakerDocument& document, const FormImage& picture,
     : document_(document), picture_(picture), listener_(listener) {}
 
 bool MakerCanvas::RegisterWindowClass(HINSTANCE instance) {
-    WNDCLASSEXA windowClass = {};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = Procedure;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconA(instance, "PROGRAM_ICON");
-    windowClass.lpszClassName = CANVAS_CLASS;
-    windowClass.hIconSm = windowClass.hIcon;
-    return RegisterClassExA(&windowClass) != 0;
+    // No background and no cursor: the paint covers all of it, and the pointer's shape tells
+    // what a press would do.
+    return ::RegisterWindowClass({instance, CANVAS_CLASS, Procedure, 0, nullptr, nullptr,
+                                  LoadIconA(instance, "PROGRAM_ICON")}) != 0;
 }
 
 bool MakerCanvas::Create(HWND parent, HINSTANCE instance) {
@@ -160,6 +158,7 @@ LRESULT MakerCanvas::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         Scroll(message == WM_VSCROLL ? SB_VERT : SB_HORZ, LOWORD(wParam));
         return 0;
     case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
         return OnWheel(message, wParam);
     case WM_SETCURSOR:
         return OnSetCursor(window, message, wParam, lParam);
@@ -193,73 +192,33 @@ void MakerCanvas::LayOut() {
         return;
     }
     layingOut_ = true;
-    // Twice: a scroll bar that appears narrows the client area, which may call for the other.
-    for (int pass = 0; pass < 2; ++pass) {
-        RECT client = ClientOf(canvas);
+    POINT at = {view_.scrollX, view_.scrollY};
+    LayOutScrollBars(canvas, at, [this](const RECT& client) {
         if (fit_ && document_.open) {
             view_.zoomPercent =
                 FitZoomPercent(document_.edit.state.pictureWidth,
                                document_.edit.state.pictureHeight, client.right, client.bottom);
         }
-        SIZE size = ZoomedPicture();
-        const int bars[] = {SB_HORZ, SB_VERT};
-        const LONG views[] = {client.right, client.bottom};
-        const LONG contents[] = {size.cx, size.cy};
-        int32_t* positions[] = {&view_.scrollX, &view_.scrollY};
-        for (int i = 0; i < 2; ++i) {
-            *positions[i] = ClampScroll(*positions[i], views[i], contents[i]);
-            SCROLLINFO info = {};
-            info.cbSize = sizeof info;
-            info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-            info.nMax = contents[i] > 0 ? contents[i] - 1 : 0;
-            info.nPage = static_cast<UINT>(std::max<LONG>(views[i], 0));
-            info.nPos = *positions[i];
-            SetScrollInfo(canvas, bars[i], &info, TRUE);
-        }
-    }
+        return ZoomedPicture();
+    });
+    view_.scrollX = at.x;
+    view_.scrollY = at.y;
     layingOut_ = false;
     Redraw();
 }
 
 void MakerCanvas::Scroll(int bar, int request) {
     HWND canvas = window_.get();
-    SCROLLINFO info = {};
-    info.cbSize = sizeof info;
-    info.fMask = SIF_ALL;
-    GetScrollInfo(canvas, bar, &info);
     RECT client = ClientOf(canvas);
     SIZE size = ZoomedPicture();
     const int view = bar == SB_VERT ? client.bottom : client.right;
     const int content = bar == SB_VERT ? size.cy : size.cx;
     int32_t& position = bar == SB_VERT ? view_.scrollY : view_.scrollX;
-    switch (request) {
-    case SB_LINEUP:
-        position -= SCROLL_LINE;
-        break;
-    case SB_LINEDOWN:
-        position += SCROLL_LINE;
-        break;
-    case SB_PAGEUP:
-        position -= view;
-        break;
-    case SB_PAGEDOWN:
-        position += view;
-        break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-        position = info.nTrackPos;
-        break;
-    case SB_TOP:
-        position = 0;
-        break;
-    case SB_BOTTOM:
-        position = content;
-        break;
-    default:
+    // A page is the whole view.
+    if (!ScrollRequestTarget(canvas, bar, request, view, content, SCROLL_LINE, view, position)) {
         return;
     }
-    position = ClampScroll(position, view, content);
-    SetScrollPos(canvas, bar, position, TRUE);
+    MoveScrollBar(canvas, bar, position);
     Redraw();
 }
 
@@ -276,8 +235,8 @@ void MakerCanvas::ShowField(int index) {
         ScrollToShow(view_.scrollX, client.right, size.cx, box.left, box.right - box.left);
     view_.scrollY =
         ScrollToShow(view_.scrollY, client.bottom, size.cy, box.top, box.bottom - box.top);
-    SetScrollPos(window_.get(), SB_HORZ, view_.scrollX, TRUE);
-    SetScrollPos(window_.get(), SB_VERT, view_.scrollY, TRUE);
+    MoveScrollBar(window_.get(), SB_HORZ, view_.scrollX);
+    MoveScrollBar(window_.get(), SB_VERT, view_.scrollY);
 }
 
 // ---- Painting

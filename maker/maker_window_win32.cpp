@@ -15,8 +15,10 @@
 #include "maker/maker_words.h"
 #include "platform/code_page_win32.h"
 #include "platform/file_dialog_win32.h"
+#include "platform/menu_win32.h"
 #include "platform/safe_file_win32.h"
 #include "platform/text_win32.h"
+#include "platform/window_class_win32.h"
 #include "platform/window_object_win32.h"
 #include "resources/form_maker_ids.h"
 
@@ -57,18 +59,36 @@ bool Exists(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-ATOM RegisterClassOf(HINSTANCE instance, const char* name, WNDPROC procedure, HBRUSH background,
-                     HCURSOR cursor) {
-    WNDCLASSEXA windowClass = {};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconA(instance, "PROGRAM_ICON");
-    windowClass.hCursor = cursor;
-    windowClass.hbrBackground = background;
-    windowClass.lpszClassName = name;
-    windowClass.hIconSm = windowClass.hIcon;
-    return RegisterClassExA(&windowClass);
+// The menu and the editing keys: each command's own key.
+std::vector<MenuEntry> EditingEntries() {
+    std::vector<MenuEntry> entries;
+    for (const MakerCommand& command : MakerCommands()) {
+        entries.push_back(MenuEntry{command.popup, command.words, command.id, command.key,
+                                    command.separatorAfter});
+    }
+    return entries;
+}
+
+// The preview's keys, one entry a key: a command may have two.
+std::vector<MenuEntry> PreviewEntries() {
+    std::vector<MenuEntry> entries;
+    for (const MakerCommand& command : MakerCommands()) {
+        for (const MenuKey& key : command.previewKeys) {
+            entries.push_back(MenuEntry{nullptr, command.words, command.id, key, false});
+        }
+    }
+    return entries;
+}
+
+// A menu item comes with a high word of 0, a key with 1 and no control, and only for a
+// command with a key; null for anything else.
+const MakerCommand* CommandOf(WPARAM wParam, LPARAM lParam) {
+    const MakerCommand* command = FindMakerCommand(LOWORD(wParam));
+    if (lParam != 0 || command == nullptr) {
+        return nullptr;
+    }
+    const bool menu = HIWORD(wParam) == 0;
+    return menu || (HIWORD(wParam) == 1 && HasKey(*command)) ? command : nullptr;
 }
 
 // The one place the box finder is called: the picture's pixels as 8-bit grey in, fields out.
@@ -90,12 +110,14 @@ FormMakerWindow::~FormMakerWindow() {
 
 bool FormMakerWindow::RegisterClasses(HINSTANCE instance) {
     HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
-    HBRUSH white = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
-    return RegisterClassOf(instance, MAKER_WINDOW_CLASS, Procedure,
-                           reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)),
-                           arrow) != 0 &&
+    HICON icon = LoadIconA(instance, "PROGRAM_ICON");
+    auto settings = [&](const char* name, WNDPROC procedure, int colour) {
+        HBRUSH background = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(colour + 1));
+        return WindowClassSettings{instance, name, procedure, 0, background, arrow, icon};
+    };
+    return RegisterWindowClass(settings(MAKER_WINDOW_CLASS, Procedure, COLOR_BTNFACE)) != 0 &&
            MakerCanvas::RegisterWindowClass(instance) &&
-           RegisterClassOf(instance, PREVIEW_CLASS, PreviewProcedure, white, arrow) != 0;
+           RegisterWindowClass(settings(PREVIEW_CLASS, PreviewProcedure, COLOR_WINDOW)) != 0;
 }
 
 FormMakerWindow* FormMakerWindow::Of(HWND window) {
@@ -108,7 +130,8 @@ FormMakerWindow* FormMakerWindow::Of(HWND window) {
 }
 
 HWND FormMakerWindow::Create() {
-    HMENU menu = LoadMenuA(instance_, MAKEINTRESOURCEA(IDR_MAKER_MENU));
+    const std::vector<MenuEntry> entries = EditingEntries();
+    HMENU menu = BuildMenuBar(entries);
     HWND window =
         CreateWindowExA(0, MAKER_WINDOW_CLASS, MAKER_TITLE, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                         CW_USEDEFAULT, WINDOW_WIDTH, WINDOW_HEIGHT, nullptr, menu, instance_, this);
@@ -118,8 +141,8 @@ HWND FormMakerWindow::Create() {
         }
         return nullptr;
     }
-    editKeys_ = LoadAcceleratorsA(instance_, MAKEINTRESOURCEA(IDR_MAKER_KEYS));
-    previewKeys_ = LoadAcceleratorsA(instance_, MAKEINTRESOURCEA(IDR_PREVIEW_KEYS));
+    editKeys_ = BuildKeyTable(entries);
+    previewKeys_ = BuildKeyTable(PreviewEntries());
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
     SetFocus(canvas_.Window());
@@ -127,7 +150,7 @@ HWND FormMakerWindow::Create() {
 }
 
 bool FormMakerWindow::TranslateKeys(MSG& message) {
-    HACCEL keys = previewing_ ? previewKeys_ : editKeys_;
+    HACCEL keys = previewing_ ? previewKeys_.get() : editKeys_.get();
     return keys != nullptr && window_ != nullptr &&
            TranslateAcceleratorA(window_, keys, &message) != 0;
 }
@@ -384,18 +407,13 @@ bool FormMakerWindow::ChooseFile(const char* title, const char* filter, std::siz
     std::vector<wchar_t> buffer(4 * MAX_PATH, L'\0');
     std::wstring proposed = WideFromAnsi(path);
     std::copy_n(proposed.begin(), std::min(proposed.size(), buffer.size() - 1), buffer.begin());
-    OPENFILENAMEW record = {};
-    record.lStructSize = sizeof record;
-    record.hwndOwner = window_;
-    record.hInstance = instance_;
-    record.lpstrFilter = wideFilter.c_str();
-    record.lpstrFile = buffer.data();
-    record.nMaxFile = static_cast<DWORD>(buffer.size());
-    record.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-    record.lpstrTitle = wideTitle.c_str();
-    record.Flags =
+    const DWORD flags =
         OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | (save ? 0 : OFN_FILEMUSTEXIST);
-    record.lpstrDefExt = save ? L"defs" : nullptr;
+    const WideFileDialogSettings settings = {wideTitle.c_str(), wideFilter.c_str(),
+                                             folder.empty() ? nullptr : folder.c_str(), flags,
+                                             save ? L"defs" : nullptr};
+    OPENFILENAMEW record = FileDialogRecord(window_, instance_, settings, buffer.data(),
+                                            static_cast<DWORD>(buffer.size()));
     BOOL chosen = save ? GetSaveFileNameW(&record) : GetOpenFileNameW(&record);
     if (!chosen) {
         ReportFileDialogFailure(window_, title);
@@ -416,7 +434,7 @@ bool FormMakerWindow::ChooseFile(const char* title, const char* filter, std::siz
     return true;
 }
 
-void FormMakerWindow::OpenCommand() {
+void FormMakerWindow::RunOpen() {
     std::string path;
     if (ChooseFile(MAKER_OPEN_TITLE, OPEN_FILTER, sizeof OPEN_FILTER, false, path)) {
         Open(path);
@@ -519,7 +537,7 @@ bool FormMakerWindow::Save() {
 
 // ---- Finding boxes
 
-void FormMakerWindow::FindBoxesCommand() {
+void FormMakerWindow::RunFindBoxes() {
     if (!document_.open || picture_.bitmap.empty()) {
         note_ = "No picture to find boxes in";
         UpdateStatus();
@@ -553,77 +571,103 @@ void FormMakerWindow::FindBoxesCommand() {
 
 // ---- Commands
 
-void FormMakerWindow::RunCommand(WORD command) {
-    if (previewing_ && command != MAKER_END_PREVIEW && command != MAKER_PREVIEW &&
-        command != MAKER_HELP && command != MAKER_EXIT) {
-        EndPreview();
-    }
-    FormEdit& edit = document_.edit;
-    bool edited = false;
-    switch (command) {
-    case MAKER_OPEN:
-        OpenCommand();
-        return;
-    case MAKER_SAVE:
-        if (document_.open) {
-            Save();
-        }
-        return;
-    case MAKER_SAVE_AS:
-        if (document_.open) {
-            SaveAs(std::string(), false);
-        }
-        return;
-    case MAKER_EXIT:
-        PostMessageA(window_, WM_CLOSE, 0, 0);
-        return;
-    case MAKER_UNDO:
-        edited = Undo(edit);
-        break;
-    case MAKER_REDO:
-        edited = Redo(edit);
-        break;
-    case MAKER_DELETE:
-        edited = DeleteSelected(edit) > 0;
-        break;
-    case MAKER_SELECT_ALL:
-        SelectAll(edit);
-        edited = true;
-        break;
-    case MAKER_EARLIER:
-    case MAKER_LATER:
-        edited = MoveSelectionInOrder(edit, command == MAKER_EARLIER ? -1 : 1);
-        break;
-    case MAKER_READING_ORDER:
-        edited = NumberInReadingOrder(edit);
-        break;
-    case MAKER_FIND_BOXES:
-        FindBoxesCommand();
-        return;
-    case MAKER_ZOOM_FIT:
-        canvas_.SetZoom(true, 100);
-        UpdateStatus();
-        return;
-    case MAKER_ZOOM_100:
-    case MAKER_ZOOM_200:
-        canvas_.SetZoom(false, command == MAKER_ZOOM_100 ? 100 : 200);
-        UpdateStatus();
-        return;
-    case MAKER_PREVIEW:
-        previewing_ ? EndPreview() : StartPreview();
-        return;
-    case MAKER_END_PREVIEW:
-        EndPreview();
-        return;
-    case MAKER_HELP:
-        MessageBoxA(window_, HELP_TEXT, "Form Maker help", MB_OK | MB_ICONINFORMATION);
-        return;
-    default:
-        return;
-    }
+void FormMakerWindow::AfterEdit(bool edited) {
     if (edited) {
         note_.clear();
         Edited();
+    }
+}
+
+void FormMakerWindow::RunSave() {
+    if (document_.open) {
+        Save();
+    }
+}
+
+void FormMakerWindow::RunSaveAs() {
+    if (document_.open) {
+        SaveAs(std::string(), false);
+    }
+}
+
+void FormMakerWindow::RunExit() {
+    PostMessageA(window_, WM_CLOSE, 0, 0);
+}
+
+void FormMakerWindow::RunUndo() {
+    AfterEdit(Undo(document_.edit));
+}
+
+void FormMakerWindow::RunRedo() {
+    AfterEdit(Redo(document_.edit));
+}
+
+void FormMakerWindow::RunDelete() {
+    AfterEdit(DeleteSelected(document_.edit) > 0);
+}
+
+void FormMakerWindow::RunSelectAll() {
+    SelectAll(document_.edit);
+    AfterEdit(true);
+}
+
+void FormMakerWindow::RunEarlier() {
+    AfterEdit(MoveSelectionInOrder(document_.edit, -1));
+}
+
+void FormMakerWindow::RunLater() {
+    AfterEdit(MoveSelectionInOrder(document_.edit, 1));
+}
+
+void FormMakerWindow::RunReadingOrder() {
+    AfterEdit(NumberInReadingOrder(document_.edit));
+}
+
+void FormMakerWindow::RunZoomFit() {
+    canvas_.SetZoom(true, 100);
+    UpdateStatus();
+}
+
+void FormMakerWindow::RunZoom100() {
+    canvas_.SetZoom(false, 100);
+    UpdateStatus();
+}
+
+void FormMakerWindow::RunZoom200() {
+    canvas_.SetZoom(false, 200);
+    UpdateStatus();
+}
+
+void FormMakerWindow::RunPreview() {
+    previewing_ ? EndPreview() : StartPreview();
+}
+
+void FormMakerWindow::RunEndPreview() {
+    EndPreview();
+}
+
+void FormMakerWindow::RunHelp() {
+    MessageBoxA(window_, HELP_TEXT, "Form Maker help", MB_OK | MB_ICONINFORMATION);
+}
+
+void FormMakerWindow::RunCommand(const MakerCommand& command) {
+    struct CommandRun {
+        int id;
+        void (FormMakerWindow::*run)();
+    };
+#define COMMAND(id, run, ...) CommandRun{id, &FormMakerWindow::run},
+    static const CommandRun runs[] = {
+#include "maker/maker_command_list.h"
+    };
+#undef COMMAND
+    if (previewing_ && !command.keepsPreview) {
+        EndPreview();
+    }
+    for (const CommandRun& entry : runs) {
+        if (entry.id == command.id) {
+            (this->*entry.run)();
+            return;
+        }
     }
 }
 
@@ -664,12 +708,13 @@ LRESULT FormMakerWindow::OnSize(HWND window) {
 }
 
 LRESULT FormMakerWindow::OnCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (lParam != 0 || HIWORD(wParam) > 1) {
+    const MakerCommand* command = CommandOf(wParam, lParam);
+    if (command == nullptr) {
         return DefWindowProcA(window, message, wParam, lParam);
     }
     // No exception may unwind through the system's frames.
     try {
-        RunCommand(LOWORD(wParam));
+        RunCommand(*command);
     } catch (const std::bad_alloc&) {
         Tell("The command could not be completed: there is not enough memory.", MB_ICONERROR);
     } catch (...) {
@@ -732,8 +777,8 @@ LRESULT FormMakerWindow::OnDestroy() {
     statusLine_.Reset(nullptr);
     // The rest as before the window was made.
     window_ = nullptr;
-    editKeys_ = nullptr;
-    previewKeys_ = nullptr;
+    editKeys_.Reset(nullptr);
+    previewKeys_.Reset(nullptr);
     previewing_ = false;
     document_ = MakerDocument{};
     picture_ = FormImage{};
@@ -756,13 +801,5 @@ int RunFormMaker(HINSTANCE instance) {
         MessageBoxA(nullptr, "Window Creation Failed!", "Error!", MB_ICONEXCLAMATION | MB_OK);
         return 0;
     }
-    MSG message = {};
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-        if (maker.TranslateKeys(message)) {
-            continue;
-        }
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-    return static_cast<int>(message.wParam);
+    return RunMessageLoop([&maker](MSG& message) { return maker.TranslateKeys(message); });
 }

@@ -9,6 +9,7 @@
 #include "form/form_win32.h"
 #include "maker/form_edit.h"
 #include "maker/maker_canvas_win32.h"
+#include "maker/maker_commands.h"
 #include "maker/maker_document.h"
 #include "platform/owned_win32.h"
 #include "workspace/workspace.h"
@@ -73,7 +74,6 @@ class FormMakerWindow : private CanvasListener {
     bool MayLeaveChanges(const char* going);
     bool ChooseFile(const char* title, const char* filter, std::size_t filterSize, bool save,
                     std::string& path);
-    void OpenCommand();
 
     std::string PictureNameIn(const std::string& target);
     bool ChecksAllowSave();
@@ -81,8 +81,29 @@ class FormMakerWindow : private CanvasListener {
     bool SaveAs(std::string proposed, bool checked);
     bool Save();
 
-    void FindBoxesCommand();
-    void RunCommand(WORD command);
+    // After an editing command: a change clears the last note and shows the form again.
+    void AfterEdit(bool edited);
+
+    // The commands of maker/maker_command_list.h, one function a row.
+    void RunOpen();
+    void RunSave();
+    void RunSaveAs();
+    void RunExit();
+    void RunUndo();
+    void RunRedo();
+    void RunDelete();
+    void RunSelectAll();
+    void RunEarlier();
+    void RunLater();
+    void RunReadingOrder();
+    void RunFindBoxes();
+    void RunZoomFit();
+    void RunZoom100();
+    void RunZoom200();
+    void RunPreview();
+    void RunEndPreview();
+    void RunHelp();
+    void RunCommand(const MakerCommand& command);
 
     LRESULT OnCreate(HWND window);
     LRESULT OnSize(HWND window);
@@ -96,8 +117,8 @@ class FormMakerWindow : private CanvasListener {
 
     HINSTANCE instance_;
     HWND window_ = nullptr; // destroyed by closing it, or by the destructor
-    HACCEL editKeys_ = nullptr;
-    HACCEL previewKeys_ = nullptr;
+    OwnedKeyTable editKeys_;
+    OwnedKeyTable previewKeys_;
 
     MakerDocument document_;
     FormImage picture_;

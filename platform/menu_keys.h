@@ -26,6 +26,9 @@ constexpr MenuKey NO_KEY = {};
 constexpr MenuKey CtrlKey(unsigned char key) {
     return MenuKey{key, true, false, false};
 }
+constexpr MenuKey CtrlShiftKey(unsigned char key) {
+    return MenuKey{key, true, true, false};
+}
 
 // "Ctrl+Shift+S", "Del", "F5"; empty for no key.
 std::string KeyText(const MenuKey& key);

@@ -1,9 +1,5 @@
-// Identifiers shared by the Form Maker's resource script and its code.
+// The Form Maker's command identifiers (their rows: maker/maker_command_list.h).
 #pragma once
-
-#define IDR_MAKER_MENU 601
-#define IDR_MAKER_KEYS 602
-#define IDR_PREVIEW_KEYS 603
 
 #define MAKER_OPEN 700
 #define MAKER_SAVE 701

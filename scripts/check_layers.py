@@ -23,7 +23,7 @@ ALLOWED = {
     "workspace": ["platform"],  # the four folders and the start form, for every program
     "app": ["form", "message", "output", "platform", "resources", "workspace"],
     "starter": ["platform", "workspace"],  # the setup's starter: makes the workspace, starts a program
-    # The Form Maker: reads and writes what form/ reads, its keys from resources/.
+    # The Form Maker: reads and writes what form/ reads, its command identifiers from resources/.
     "maker": ["form", "platform", "resources", "workspace"],
 }
 

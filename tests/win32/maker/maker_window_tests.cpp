@@ -363,6 +363,48 @@ TEST_F(MakerWindow, ThePreviewScrollsSidewaysWithTheSidewaysWheel) {
     EXPECT_EQ(preview->ScrollPosition().x, 0);
 }
 
+TEST_F(MakerWindow, TheCanvasScrollsSidewaysWithTheSidewaysWheel) {
+    MoveWindow(window, 0, 0, 200, 300, TRUE); // smaller than the picture both ways
+    OpenPictureAt100();
+    HWND canvas = Maker().Canvas();
+    ASSERT_EQ(GetScrollPos(canvas, SB_HORZ), 0);
+    // To the right is positive; the picture moves with the bar.
+    SendMessageA(canvas, WM_MOUSEHWHEEL, Turn(WHEEL_DELTA), 0);
+    const int turned = GetScrollPos(canvas, SB_HORZ);
+    EXPECT_GT(turned, 0);
+    EXPECT_EQ(GetScrollPos(canvas, SB_VERT), 0);
+    SendMessageA(canvas, WM_MOUSEMOVE, 0, At(10, 10));
+    EXPECT_NE(Status().find("Pointer " + std::to_string(10 + turned) + ", 10"), std::string::npos)
+        << Status();
+    // As far as Shift with the upright wheel turned down.
+    SendMessageA(canvas, WM_MOUSEWHEEL, Turn(-WHEEL_DELTA, MK_SHIFT), 0);
+    EXPECT_EQ(GetScrollPos(canvas, SB_HORZ), 2 * turned);
+    SendMessageA(canvas, WM_MOUSEHWHEEL, Turn(-2 * WHEEL_DELTA), 0);
+    EXPECT_EQ(GetScrollPos(canvas, SB_HORZ), 0);
+    EXPECT_EQ(GetScrollPos(canvas, SB_VERT), 0);
+}
+
+// The preview's own key table: F5 as well as Escape goes back to editing, F1 helps over it.
+TEST_F(MakerWindow, ThePreviewEndsWithF5OrEscapeAndHelpsWithF1) {
+    OpenPictureAt100();
+    Drag(20, 30, 120, 50);
+    for (WPARAM back : {VK_F5, VK_ESCAPE}) {
+        Press(VK_F5);
+        ASSERT_NE(Maker().Preview(), nullptr) << back;
+        Press(back);
+        EXPECT_EQ(Maker().Preview(), nullptr) << back;
+        ASSERT_NE(Maker().Canvas(), nullptr);
+        EXPECT_TRUE(IsWindowVisible(Maker().Canvas())) << back;
+    }
+    Press(VK_F5);
+    std::string help;
+    DialogDriver driver([&help] { help = AnswerMessageBox("Form Maker help"); });
+    Press(VK_F1);
+    driver.Join();
+    EXPECT_NE(help.find("Escape goes back"), std::string::npos) << help;
+    EXPECT_NE(Maker().Preview(), nullptr);
+}
+
 TEST_F(MakerWindow, OpeningADefinitionsFileShowsItsFieldsAndAChangedOrderAsksForANewName) {
     const std::string file = workspace.File("Templates\\Report.defs");
     ASSERT_TRUE(
