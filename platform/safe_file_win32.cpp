@@ -3,6 +3,7 @@
 #include "platform/text_win32.h"
 #include "platform/file_names.h"
 #include "platform/owned_win32.h"
+#include "platform/write_words.h"
 
 namespace {
 
@@ -90,6 +91,22 @@ DWORD WriteAll(HANDLE file, const std::string& bytes) {
     return FlushFileBuffers(file) ? ERROR_SUCCESS : GetLastError();
 }
 
+// A write that fails or comes up short may only have met a full disk (Wine writes what fits
+// and then reports a write fault): the free space says which.
+std::string FullDiskReason(const std::wstring& target, size_t needed) {
+    size_t slash = target.find_last_of(L"\\/");
+    std::wstring folder = slash == std::wstring::npos ? L"." : target.substr(0, slash + 1);
+    std::wstring file = slash == std::wstring::npos ? target : target.substr(slash + 1);
+    ULARGE_INTEGER available = {};
+    const bool known = GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr) != 0;
+    std::wstring shownFolder = folder;
+    if (shownFolder.size() > 3 && (shownFolder.back() == L'\\' || shownFolder.back() == L'/')) {
+        shownFolder.pop_back();
+    }
+    return DiskFullReason(AnsiFromWide(shownFolder), AnsiFromWide(file), needed, known,
+                          available.QuadPart);
+}
+
 } // namespace
 
 FileWriteResult WriteFileReplacing(const std::wstring& target, const std::string& bytes) {
@@ -107,16 +124,30 @@ FileWriteResult WriteFileReplacing(const std::wstring& target, const std::string
         result.reason = "It is read-only";
         return result;
     }
-    TemporaryFile temporary(target);
-    if (temporary.handle() == INVALID_HANDLE_VALUE) {
-        return Failure(temporary.error());
-    }
-    DWORD error = WriteAll(temporary.handle(), bytes);
-    if (!temporary.Close() && error == ERROR_SUCCESS) {
-        error = GetLastError();
-    }
-    if (error == ERROR_SUCCESS) {
-        error = temporary.MoveOver(target);
+    DWORD error = ERROR_SUCCESS;
+    bool writing = false; // the failure came while the bytes were written, not before
+    {
+        TemporaryFile temporary(target);
+        if (temporary.handle() == INVALID_HANDLE_VALUE) {
+            return Failure(temporary.error());
+        }
+        error = WriteAll(temporary.handle(), bytes);
+        writing = error != ERROR_SUCCESS;
+        if (!temporary.Close() && error == ERROR_SUCCESS) {
+            error = GetLastError();
+            writing = true; // a close writes what was held back
+        }
+        if (error == ERROR_SUCCESS) {
+            error = temporary.MoveOver(target);
+        }
+    } // the partly written temporary is gone, so the free space is what the disk really has
+    if (error != ERROR_SUCCESS && writing) {
+        const std::string full = FullDiskReason(target, bytes.size());
+        if (!full.empty()) {
+            FileWriteResult result;
+            result.reason = full;
+            return result;
+        }
     }
     if (error != ERROR_SUCCESS) {
         return Failure(error);

@@ -228,6 +228,10 @@ TEST_F(FaultTest, FullDiskWhileSavingAMessageKeepsTheEarlierFile) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_TRUE(Contains(shown[0], outgoing + "\\keep.plr")) << shown[0];
     EXPECT_TRUE(Contains(shown[0], "unchanged")) << shown[0];
+    // Told as a full disk with what the file needs, not as the system's "Write fault".
+    EXPECT_TRUE(
+        Contains(shown[0], "The disk holding " + outgoing + " is full: keep.plr needs 12 KB"))
+        << shown[0];
     EXPECT_EQ(ReadFileBytes(outgoing + "\\keep.plr"), earlier);
     EXPECT_EQ(FilesIn(outgoing), (std::vector<std::string>{"filler", "keep.plr"}));
 
@@ -254,6 +258,8 @@ TEST_F(FaultTest, FullDiskWhileSavingAGifKeepsTheEarlierFile) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_TRUE(Contains(shown[0], completed + "\\form.gif")) << shown[0];
     EXPECT_TRUE(Contains(shown[0], "not saved")) << shown[0];
+    EXPECT_TRUE(Contains(shown[0], "The disk holding " + completed + " is full: form.gif needs "))
+        << shown[0];
     EXPECT_EQ(ReadFileBytes(completed + "\\form.gif"), earlier);
     EXPECT_EQ(FilesIn(completed), (std::vector<std::string>{"filler", "form.gif"}));
 
