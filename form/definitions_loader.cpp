@@ -3,12 +3,16 @@
 #include "form/form_words.h"
 #include "platform/file_names.h"
 
-DefinitionsFile ReadDefinitionsFile(const std::string& path, const CodePage& page) {
+DefinitionsFile ReadDefinitionsFile(const std::string& path, const CodePage& page,
+                                    const Utf16ToEightBit& toEightBit) {
     DefinitionsFile file;
     file.path = path;
     file.device = PathNamesDevice(path, page);
     if (!file.device) {
-        file.text = ReadCappedText(path);
+        EncodedText read = ReadTextFile(path, toEightBit);
+        file.text = read.text;
+        file.unfit = read.unfit;
+        file.text.opened = !read.unfit && read.text.opened; // unfit: read as not readable here
     }
     file.form = ParseDefinitions(file.text.text);
     // Beside the definitions file, whichever folder a dialog left current.
@@ -16,7 +20,7 @@ DefinitionsFile ReadDefinitionsFile(const std::string& path, const CodePage& pag
     file.namesPath = FieldNamesPath(path, page);
     CappedText names;
     if (file.text.opened && !PathNamesDevice(file.namesPath, page)) {
-        names = ReadCappedText(file.namesPath);
+        names = ReadTextFile(file.namesPath, toEightBit).text;
     }
     // Without a names file every field is known by its number, as on older stations.
     file.names =

@@ -14,6 +14,7 @@
 struct DefinitionsFile {
     std::string path;        // as given
     bool device = false;     // the path names a device, so it was never opened
+    bool unfit = false;      // saved as UTF-16 with a character the code page cannot hold
     CappedText text;         // text.opened is false when it could not be read
     FormDefinitions form;    // empty when it could not be read
     std::string picturePath; // the picture's name taken beside the file
@@ -22,8 +23,10 @@ struct DefinitionsFile {
     bool Cut() const { return text.cut || form.fieldsCut; }
 };
 
-// A device such as COM1 can block the reader for good, so it is never opened.
-DefinitionsFile ReadDefinitionsFile(const std::string& path, const CodePage& page);
+// A device such as COM1 can block the reader for good, so it is never opened. A file saved
+// as UTF-16 ("Unicode") is converted by `toEightBit`; a UTF-8 byte-order mark is skipped.
+DefinitionsFile ReadDefinitionsFile(const std::string& path, const CodePage& page,
+                                    const Utf16ToEightBit& toEightBit = {});
 
 // What a read file's reader is told once its form stands, one message each in this order:
 // the picture that cannot be shown (`pictureNotice`, already in words), a file cut at the

@@ -53,9 +53,20 @@ PictureExtent ExtentOf(const FormImage& picture, bool shown) {
     return extent;
 }
 
+DefinitionsFile ReadDefinitionsFileHere(const std::string& path) {
+    return ReadDefinitionsFile(path, SystemCodePage(), AnsiFromUtf16Exactly);
+}
+
+std::string UnreadableReason(const DefinitionsFile& file) {
+    if (file.device) {
+        return DEVICE_NOT_FILE;
+    }
+    return file.unfit ? Utf16UnfitReason(GetACP()) : ReasonFileCannotBeRead(file.path);
+}
+
 FormBuild BuildFormFromDefinitions(Form& form, HWND host, const std::string& path) {
     FormBuild build;
-    build.file = ReadDefinitionsFile(path, SystemCodePage());
+    build.file = ReadDefinitionsFileHere(path);
     std::string pictureNotice;
     form.Build(host, build.file.form.fields,
                [&] { return LoadDefinitionsPicture(build.file, pictureNotice); });
@@ -63,7 +74,7 @@ FormBuild BuildFormFromDefinitions(Form& form, HWND host, const std::string& pat
     build.read = build.file.text.opened;
     if (!build.read) {
         if (!path.empty()) {
-            std::string reason = build.file.device ? DEVICE_NOT_FILE : ReasonFileCannotBeRead(path);
+            std::string reason = UnreadableReason(build.file);
             build.notices.push_back(
                 DefinitionsUnreadableText(path, FolderLookedIn(path), reason, FORM_SHOWN_EMPTY));
         }

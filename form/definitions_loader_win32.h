@@ -28,6 +28,11 @@ struct FormBuild {
 
 // Replaces `form` on `host` with the one `path` describes. An empty path builds an empty
 // form and tells nothing: the caller has said why.
+// The one loader on this system: its code page, its UTF-16 conversion.
+DefinitionsFile ReadDefinitionsFileHere(const std::string& path);
+// Why a file that was not opened could not be, in the words of form_words.h.
+std::string UnreadableReason(const DefinitionsFile& file);
+
 FormBuild BuildFormFromDefinitions(Form& form, HWND host, const std::string& path);
 
 // Each notice in a message box of its own.

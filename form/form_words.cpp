@@ -115,3 +115,10 @@ std::string FieldNamesMistakesText(const std::string& path, const FieldNames& na
     }
     return text + "Each line of that file names one field, in the order of the definitions file.";
 }
+
+std::string Utf16UnfitReason(unsigned codePage) {
+    return "It is saved as Unicode text (UTF-16) and holds characters that this system's code "
+           "page (" +
+           std::to_string(codePage) +
+           ") cannot hold. Save it as plain text (in Notepad: File, Save As, Encoding \"ANSI\")";
+}

@@ -20,6 +20,10 @@ constexpr const char* FORM_SHOWN_EMPTY =
 std::string DefinitionsUnreadableText(const std::string& path, const std::string& folder,
                                       const std::string& reason, const std::string& consequence);
 
+// Why a file saved as UTF-16 cannot be read on a system of code page `codePage`; a sentence
+// without its full stop.
+std::string Utf16UnfitReason(unsigned codePage);
+
 // The file was longer than is read, or held more fields than a form can.
 std::string DefinitionsCutText(const std::string& path, bool textCut);
 

@@ -191,3 +191,59 @@ bool NextToken(const std::string& text, std::size_t& pos, char separator, std::s
     }
     return true;
 }
+
+bool StartsWithUtf16Mark(const std::string& raw) {
+    return raw.size() >= 2 &&
+           ((raw[0] == '\xFF' && raw[1] == '\xFE') || (raw[0] == '\xFE' && raw[1] == '\xFF'));
+}
+
+bool Utf16FromBytes(const std::string& raw, std::u16string& units) {
+    units.clear();
+    if (!StartsWithUtf16Mark(raw)) {
+        return false;
+    }
+    bool bigEndian = raw[0] == '\xFE';
+    units.reserve((raw.size() - 2) / 2);
+    for (std::size_t i = 2; i + 1 < raw.size(); i += 2) {
+        auto first = static_cast<unsigned char>(raw[i]);
+        auto second = static_cast<unsigned char>(raw[i + 1]);
+        units.push_back(
+            static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first));
+    }
+    return true;
+}
+
+EncodedText ReadTextFile(const std::string& path, const Utf16ToEightBit& toEightBit,
+                         std::size_t limit) {
+    EncodedText read;
+    std::string head;
+    if (!ReadFileBytes(path, 3, head)) {
+        read.text = ReadCappedText(path, limit); // not opened: says so as it always has
+        return read;
+    }
+    if (StartsWithUtf16Mark(head)) {
+        read.utf16 = true;
+        // A delivered character takes at most two code units (CR LF), so this many tell a cut.
+        const std::size_t maxUnits = 2 * limit + 2;
+        std::string raw;
+        read.text.opened = ReadFileBytes(path, 2 + 2 * maxUnits, raw);
+        std::u16string units;
+        Utf16FromBytes(raw, units);
+        // A pair of units split where the reading stopped is not a broken character.
+        if (units.size() == maxUnits && units.back() >= 0xD800 && units.back() <= 0xDBFF) {
+            units.pop_back();
+        }
+        std::string text;
+        if (!read.text.opened || !toEightBit || !toEightBit(units, text)) {
+            read.unfit = read.text.opened;
+            return read;
+        }
+        read.text = TranslateTextModeBytes(text, limit);
+        return read;
+    }
+    read.text = ReadCappedText(path, limit);
+    if (read.text.text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        read.text.text.erase(0, 3);
+    }
+    return read;
+}

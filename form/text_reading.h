@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 // Most characters delivered from any text file; a definitions file with many
@@ -27,6 +28,27 @@ CappedText ReadCappedText(const std::string& path, std::size_t limit = TEXT_READ
 
 // The first maxBytes bytes of a file, untranslated. False when it cannot be opened or read.
 bool ReadFileBytes(const std::string& path, std::size_t maxBytes, std::string& bytes);
+
+// Turns UTF-16 code units into the system's 8-bit text; false when a character has no
+// place in it.
+using Utf16ToEightBit = std::function<bool(const std::u16string& units, std::string& text)>;
+
+// True when the bytes begin with a UTF-16 byte-order mark, in either order.
+bool StartsWithUtf16Mark(const std::string& raw);
+// The code units after a UTF-16 byte-order mark, in either order; false without one. An odd
+// last byte is dropped.
+bool Utf16FromBytes(const std::string& raw, std::u16string& units);
+
+// A text file as an editor may save it: 8-bit, UTF-8 with a byte-order mark (the mark is
+// dropped) or UTF-16 with one ("Unicode" in Notepad: converted whole to the system's 8-bit
+// text before the text-mode rules, which would end it at its first character).
+struct EncodedText {
+    CappedText text;
+    bool utf16 = false;
+    bool unfit = false; // UTF-16 holding a character the 8-bit text has no place for: no text
+};
+EncodedText ReadTextFile(const std::string& path, const Utf16ToEightBit& toEightBit,
+                         std::size_t limit = TEXT_READ_LIMIT);
 
 // Writing side of the same rule: every LF is stored as CR LF, all else unchanged.
 std::string EncodeTextModeBytes(const std::string& text);

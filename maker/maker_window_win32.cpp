@@ -365,9 +365,9 @@ bool FormMakerWindow::OpenPicture(const std::string& path) {
 }
 
 bool FormMakerWindow::OpenDefinitions(const std::string& path) {
-    DefinitionsFile file = ReadDefinitionsFile(path, SystemCodePage());
+    DefinitionsFile file = ReadDefinitionsFileHere(path);
     if (!file.text.opened) {
-        std::string reason = file.device ? DEVICE_NOT_FILE : ReasonFileCannotBeRead(path);
+        std::string reason = UnreadableReason(file);
         Tell(DefinitionsUnreadableText(path, FolderLookedIn(path), reason, NOTHING_OPENED));
         return false;
     }

@@ -70,73 +70,24 @@ MessageText ParseMessageText(std::string text) {
     return message;
 }
 
-namespace {
-
-bool StartsWithUtf16Mark(const std::string& raw) {
-    return raw.size() >= 2 &&
-           ((raw[0] == '\xFF' && raw[1] == '\xFE') || (raw[0] == '\xFE' && raw[1] == '\xFF'));
-}
-
-MessageText ReadUtf16Message(const std::string& path, const Utf16ToEightBit& toEightBit) {
-    // A delivered character takes at most two code units (CR LF), so this many tell a cut.
-    const std::size_t maxUnits = 2 * TEXT_READ_LIMIT + 2;
-    std::string raw;
+MessageText ReadMessageText(const std::string& path, const Utf16ToEightBit& toEightBit) {
+    EncodedText read = ReadTextFile(path, toEightBit);
     MessageText message;
-    if (!ReadFileBytes(path, 2 + 2 * maxUnits, raw)) {
-        return message;
-    }
-    std::u16string units;
-    Utf16FromBytes(raw, units);
-    // A pair of units split where the reading stopped is not a broken character.
-    if (units.size() == maxUnits && units.back() >= 0xD800 && units.back() <= 0xDBFF) {
-        units.pop_back();
-    }
-    std::string text;
-    if (!toEightBit || !toEightBit(units, text)) {
+    if (read.unfit) {
         message.opened = true;
         message.utf16 = true;
         message.utf16Unfit = true;
         return message;
     }
-    CappedText capped = TranslateTextModeBytes(text);
-    message = ParseMessageText(std::move(capped.text));
-    message.cut = capped.cut;
-    message.stoppedEarly = capped.stoppedEarly;
-    message.opened = true;
-    message.utf16 = true;
-    message.utf8BeyondAscii = false; // it was converted to this system's own code page
+    message = ParseMessageText(std::move(read.text.text));
+    message.cut = read.text.cut;
+    message.stoppedEarly = read.text.stoppedEarly;
+    message.opened = read.text.opened;
+    if (read.utf16) {
+        message.utf16 = true;
+        message.utf8BeyondAscii = false; // it was converted to this system's own code page
+    }
     return message;
-}
-
-} // namespace
-
-MessageText ReadMessageText(const std::string& path, const Utf16ToEightBit& toEightBit) {
-    std::string head;
-    if (ReadFileBytes(path, 2, head) && StartsWithUtf16Mark(head)) {
-        return ReadUtf16Message(path, toEightBit);
-    }
-    CappedText capped = ReadCappedText(path);
-    MessageText message = ParseMessageText(std::move(capped.text));
-    message.cut = capped.cut;
-    message.stoppedEarly = capped.stoppedEarly;
-    message.opened = capped.opened;
-    return message;
-}
-
-bool Utf16FromBytes(const std::string& raw, std::u16string& units) {
-    units.clear();
-    if (!StartsWithUtf16Mark(raw)) {
-        return false;
-    }
-    bool bigEndian = raw[0] == '\xFE';
-    units.reserve((raw.size() - 2) / 2);
-    for (std::size_t i = 2; i + 1 < raw.size(); i += 2) {
-        auto first = static_cast<unsigned char>(raw[i]);
-        auto second = static_cast<unsigned char>(raw[i + 1]);
-        units.push_back(
-            static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first));
-    }
-    return true;
 }
 
 bool IsUtf8BeyondAscii(const std::string& text) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "form/text_reading.h"
 #include "platform/code_page.h"
 
 constexpr char MESSAGE_SEPARATOR = '`';
@@ -33,10 +34,6 @@ struct MessageText {
     bool utf8BeyondAscii = false; // valid UTF-8 holding characters beyond ASCII
 };
 
-// Turns UTF-16 code units into the system's 8-bit text; false when a character has no
-// place in it.
-using Utf16ToEightBit = std::function<bool(const std::u16string& units, std::string& text)>;
-
 // Takes apart text as ReadCappedText delivers it. A UTF-8 byte-order mark
 // that an editor put in front of the name is not part of it.
 MessageText ParseMessageText(std::string text);
@@ -45,10 +42,6 @@ MessageText ParseMessageText(std::string text);
 // converted whole before the Ctrl-Z and zero-byte rules, which would end it at its first
 // character; without a converter it counts as unfit.
 MessageText ReadMessageText(const std::string& path, const Utf16ToEightBit& toEightBit = {});
-
-// The code units after a UTF-16 byte-order mark, in either order; false without one. An odd
-// last byte is dropped.
-bool Utf16FromBytes(const std::string& raw, std::u16string& units);
 
 // True when text is valid UTF-8 and holds at least one character beyond ASCII.
 bool IsUtf8BeyondAscii(const std::string& text);

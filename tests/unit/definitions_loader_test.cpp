@@ -50,6 +50,70 @@ TEST(ReadDefinitionsFile, ReadsTheFieldNamesBesideIt) {
     EXPECT_TRUE(DefinitionsNotices(plain, "", picture).empty());
 }
 
+std::string Utf16(const std::string& ascii, bool bigEndian, char16_t extra = 0) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    std::u16string units(ascii.begin(), ascii.end());
+    if (extra != 0) {
+        units.insert(units.begin() + 9, extra); // inside the first field's numbers' line
+    }
+    for (char16_t u : units) {
+        const char high = static_cast<char>(u >> 8);
+        const char low = static_cast<char>(u & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+// What the system's conversion does for a Western code page: ASCII and Latin-1 only.
+bool Latin1(const std::u16string& units, std::string& text) {
+    text.clear();
+    for (char16_t u : units) {
+        if (u > 0xFF) {
+            return false;
+        }
+        text += static_cast<char>(u);
+    }
+    return true;
+}
+
+// Notepad's "Unicode" and "UTF-8" are read as the 8-bit file they stand for.
+TEST(ReadDefinitionsFile, ReadsUnicodeAndUtf8SavedFiles) {
+    TempFolder folder;
+    const std::string plain = "form.png,\r\n10,10,50,20,\r\n30,40,50,20,\r\n0,0,0,0\r\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool unfit;
+        std::size_t fields;
+    } cases[] = {
+        {"le.defs", Utf16(plain, false), false, 2},
+        {"be.defs", Utf16(plain, true), false, 2},
+        {"utf8.defs", "\xEF\xBB\xBF" + plain, false, 2},
+        {"latin1.defs", Utf16(plain, false, 0xE9), false, 2},
+        {"cyrillic.defs", Utf16(plain, false, 0x0416), true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DefinitionsFile file =
+            ReadDefinitionsFile(folder.Write(c.name, c.bytes), WesternCodePage(), Latin1);
+        EXPECT_EQ(file.unfit, c.unfit);
+        EXPECT_EQ(file.text.opened, !c.unfit);
+        EXPECT_EQ(file.form.fields.size(), c.fields);
+        if (!c.unfit) {
+            EXPECT_EQ(file.form.imageName, "form.png");
+            EXPECT_EQ(file.picturePath, folder.PathOf("form.png"));
+        }
+    }
+    folder.Write("named.defs", Utf16(plain, false));
+    folder.Write("named.fields", Utf16("To\r\nFrom\r\n", false));
+    DefinitionsFile named =
+        ReadDefinitionsFile(folder.PathOf("named.defs"), WesternCodePage(), Latin1);
+    ASSERT_EQ(named.names.fields.size(), 2u);
+    EXPECT_EQ(named.names.fields[1].name, "From");
+    EXPECT_TRUE(Has(Utf16UnfitReason(1252), "code page (1252) cannot hold"))
+        << Utf16UnfitReason(1252);
+}
+
 // Both programs read a file through here, so each kind of file is told the same in both.
 TEST(ReadDefinitionsFile, TellsEveryKindOfFileOnce) {
     TempFolder folder;

@@ -85,6 +85,14 @@ TEST(DefinitionsLoader, BuildsTheFormAFileDescribesAndTellsWhatItMeets) {
                                  std::string(TEXT_READ_LIMIT, ',') +
                                  "\r\n30,0,8,10,\r\n0,0,0,0\r\n";
 
+    const auto Utf16Bytes = [](const std::string& text) {
+        std::string bytes = "\xFF\xFE";
+        for (char c : text) {
+            bytes += c;
+            bytes += '\0';
+        }
+        return bytes;
+    };
     enum class Told { Nothing, TooManyFields, TooLong, Device, Unreadable, NoPicture };
     struct Case {
         const char* name;
@@ -104,6 +112,9 @@ TEST(DefinitionsLoader, BuildsTheFormAFileDescribesAndTellsWhatItMeets) {
         {"missing file", "absent.defs", false, "", 0, false, Told::Unreadable},
         {"missing picture", "lost.defs", true, DefinitionsOf("gone.bmp", three), 3, false,
          Told::NoPicture},
+        // What Notepad writes when it saves as "Unicode": read as the 8-bit file it stands for.
+        {"saved as UTF-16", "unicode.defs", true, Utf16Bytes(DefinitionsOf("form.bmp", three)), 3,
+         true, Told::Nothing},
     };
 
     HWND host = MakeHost();
