@@ -597,6 +597,12 @@ def launcher(run, exe, samples, build):
            if k not in ("WINEPREFIX", "XDG_DATA_HOME", "PALLIMOR_WORKSPACE", "PALLIMOR_EXE",
                         "PALLIMOR_SAMPLES", "PALLIMOR_WINEPREFIX")}
     env["HOME"] = home
+    # An option without its value is refused in the launcher's own words, as every refusal is.
+    launcher_path = os.path.join(prefix, "bin", "pallimor")
+    for option, wanted in (("--exe", "a path"), ("--workspace", "a folder")):
+        refused = subprocess.run([launcher_path, option], env=env, capture_output=True, text=True)
+        check(refused.returncode == 1 and refused.stderr == "pallimor: %s needs %s\n"
+              % (option, wanted), "%s without a value: %r" % (option, refused.stderr))
     workspace = os.path.join(home, "Pallimor")
     wine_prefix = os.path.join(home, ".local", "share", "pallimor", "wine")
     run.prefixes.append(wine_prefix)
