@@ -35,7 +35,8 @@ MakerDocument DocumentOfFile(const DefinitionsFile& file, int32_t width, int32_t
                              bool pictureShown) {
     MakerDocument document;
     document.open = true;
-    document.edit = OpenForm(file.form.imageName, width, height, file.form.fields);
+    document.edit =
+        OpenForm(file.form.imageName, width, height, file.form.fields, file.names.fields);
     document.picturePath = pictureShown ? file.picturePath : std::string();
     document.definitionsPath = file.path;
     if (file.Cut()) {

@@ -314,6 +314,7 @@ void FormMakerWindow::StartPreview() {
     preview_.Build(previewHost_.get(), FieldRects(document_.edit), [&picture] {
         return picture.empty() ? FormImage{} : LoadFormImage(picture.c_str());
     });
+    preview_.SetFieldNames(FieldNamesOf(document_.edit));
     preview_.SetFieldFont(CreateDefaultSmallFont());
     preview_.Layout();
     preview_.FocusField();

@@ -240,10 +240,17 @@ std::string SelectionText(const FormEdit& edit) {
     if (selected.size() > 1) {
         return std::to_string(selected.size()) + " fields selected";
     }
-    const FieldRect& r = edit.state.fields[static_cast<std::size_t>(selected[0])].rect;
-    return "Field " + std::to_string(selected[0] + 1) + ": x " + std::to_string(r.x) + ", y " +
-           std::to_string(r.y) + ", width " + std::to_string(r.width) + ", height " +
-           std::to_string(r.height);
+    const MakerField& field = edit.state.fields[static_cast<std::size_t>(selected[0])];
+    const FieldRect& r = field.rect;
+    std::string which = "Field " + std::to_string(selected[0] + 1);
+    if (!field.name.name.empty()) {
+        which += " \"" + field.name.name + "\"";
+    }
+    if (!field.name.kind.empty()) {
+        which += " (" + field.name.kind + ")";
+    }
+    return which + ": x " + std::to_string(r.x) + ", y " + std::to_string(r.y) + ", width " +
+           std::to_string(r.width) + ", height " + std::to_string(r.height);
 }
 
 bool IsPictureFileName(const std::string& path) {

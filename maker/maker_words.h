@@ -74,5 +74,6 @@ std::string PictureNameForFile(const std::string& definitionsPath, const std::st
 // definitions file.
 bool IsPictureFileName(const std::string& path);
 
-// "x 10, y 20, width 100, height 18" of the one selected field, or how many are selected.
+// "Field 3 \"Subject\" (date): x 10, y 20, width 100, height 18" of the one selected field
+// (a field without a name or kind is "Field 3: x ..."), or how many are selected.
 std::string SelectionText(const FormEdit& edit);
