@@ -495,8 +495,23 @@ bool FormMakerWindow::SaveTo(const std::string& target) {
         Tell(FileNotWrittenText(target, written.reason));
         return false;
     }
+    // After the definitions file: a refused definitions file leaves the old names file with
+    // the old fields it names.
+    NamesPlan names = PlanNames(document_, target, SystemCodePage());
+    FileWriteResult namesWritten;
+    namesWritten.ok = true;
+    if (names.write) {
+        namesWritten = WriteFileReplacing(WideFromAnsi(names.path), names.bytes);
+    }
     note_ = RecordSave(document_, target, name, SystemCodePage());
+    RecordNames(document_, names, namesWritten.ok);
     Edited();
+    if (!namesWritten.ok) {
+        note_ = NamesNotWrittenNote(DocumentName(document_, SystemCodePage()));
+        UpdateStatus();
+        Tell(NamesNotWrittenText(target, names.path, namesWritten.reason));
+        return false; // nothing that asked for this save goes on without the names
+    }
     return true;
 }
 

@@ -110,6 +110,20 @@ std::string SavedNote(const std::string& fileName) {
     return "Saved " + fileName;
 }
 
+std::string NamesNotWrittenText(const std::string& target, const std::string& namesPath,
+                                const std::string& reason) {
+    return "The definitions file\n\n" + target +
+           "\n\nwas saved, but its field names could not be written to\n\n" + namesPath + "\n\n" +
+           reason +
+           ". Until it is, stations name the fields as that file did before, or by their "
+           "numbers.\n\nThe names are kept here: save again once the file can be written, or "
+           "save under another name.";
+}
+
+std::string NamesNotWrittenNote(const std::string& fileName) {
+    return "Saved " + fileName + " without its field names";
+}
+
 EditingChecks RunEditingChecks(const FormState& state) {
     EditingChecks checks;
     std::vector<FieldRect> rects;

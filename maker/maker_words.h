@@ -48,6 +48,10 @@ std::string FormNotWrittenText(const WriteCheck& why);
 std::string FileNotWrittenText(const std::string& target, const std::string& reason);
 // What the status line says after a save to `fileName`.
 std::string SavedNote(const std::string& fileName);
+// The definitions file `target` was written, its names file `namesPath` not, for `reason`.
+std::string NamesNotWrittenText(const std::string& target, const std::string& namesPath,
+                                const std::string& reason);
+std::string NamesNotWrittenNote(const std::string& fileName);
 
 struct EditingChecks {
     DefinitionsMistakes mistakes; // the checks every station makes of a definitions file
