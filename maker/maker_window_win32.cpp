@@ -12,6 +12,7 @@
 #include "form/text_reading.h"
 #include "maker/box_finder.h"
 #include "maker/definitions_writer.h"
+#include "maker/field_dialog_win32.h"
 #include "maker/maker_words.h"
 #include "platform/code_page_win32.h"
 #include "platform/file_dialog_win32.h"
@@ -618,6 +619,18 @@ void FormMakerWindow::RunRedo() {
     AfterEdit(Redo(document_.edit));
 }
 
+void FormMakerWindow::RunFieldName() {
+    const std::vector<int> selected = SelectedFields(document_.edit);
+    if (!document_.open || selected.size() != 1) {
+        return;
+    }
+    const int field = selected.front();
+    FieldName name = document_.edit.state.fields[static_cast<std::size_t>(field)].name;
+    if (AskFieldName(window_, instance_, field + 1, name)) {
+        AfterEdit(RenameField(document_.edit, field, name));
+    }
+}
+
 void FormMakerWindow::RunDelete() {
     AfterEdit(DeleteSelected(document_.edit) > 0);
 }
@@ -743,7 +756,8 @@ LRESULT FormMakerWindow::OnCommand(HWND window, UINT message, WPARAM wParam, LPA
 LRESULT FormMakerWindow::OnInitMenu(HMENU menu) {
     const FormEdit& edit = document_.edit;
     const bool open = document_.open;
-    const bool selected = open && !SelectedFields(edit).empty();
+    const std::size_t selectedCount = open ? SelectedFields(edit).size() : 0;
+    const bool selected = selectedCount > 0;
     const struct {
         UINT command;
         bool enabled;
@@ -752,6 +766,7 @@ LRESULT FormMakerWindow::OnInitMenu(HMENU menu) {
         {MAKER_SAVE_AS, open},
         {MAKER_UNDO, open && CanUndo(edit)},
         {MAKER_REDO, open && CanRedo(edit)},
+        {MAKER_FIELD_NAME, selectedCount == 1},
         {MAKER_DELETE, selected},
         {MAKER_SELECT_ALL, open},
         {MAKER_EARLIER, selected},
