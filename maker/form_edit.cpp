@@ -218,14 +218,17 @@ std::vector<std::size_t> CharacterStarts(const std::string& text, const CodePage
 } // namespace
 
 FormEdit OpenForm(const std::string& pictureName, int32_t pictureWidth, int32_t pictureHeight,
-                  const std::vector<FieldRect>& fields) {
+                  const std::vector<FieldRect>& fields, const std::vector<FieldName>& names) {
     FormEdit edit;
     edit.state.pictureName = pictureName;
     edit.state.pictureWidth = pictureWidth;
     edit.state.pictureHeight = pictureHeight;
-    for (const FieldRect& rect : fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
         MakerField field;
-        field.rect = rect;
+        field.rect = fields[i];
+        if (i < names.size()) {
+            field.name = names[i];
+        }
         field.id = edit.nextId++;
         edit.state.fields.push_back(field);
         edit.fileIds.push_back(field.id);
@@ -240,6 +243,15 @@ std::vector<FieldRect> FieldRects(const FormEdit& edit) {
         rects.push_back(f.rect);
     }
     return rects;
+}
+
+std::vector<FieldName> FieldNamesOf(const FormEdit& edit) {
+    std::vector<FieldName> names;
+    names.reserve(edit.state.fields.size());
+    for (const MakerField& f : edit.state.fields) {
+        names.push_back(f.name);
+    }
+    return names;
 }
 
 bool IsChanged(const FormEdit& edit) {
@@ -658,6 +670,21 @@ int DeleteSelected(FormEdit& edit) {
     }
     Record(edit, std::move(before), currentBefore, StepRun::None);
     return deleted;
+}
+
+bool RenameField(FormEdit& edit, int field, const FieldName& name) {
+    CancelDrag(edit);
+    if (!ValidIndex(edit, field)) {
+        return false;
+    }
+    const FieldName& now = edit.state.fields[static_cast<std::size_t>(field)].name;
+    if (now.name == name.name && now.kind == name.kind) {
+        return false;
+    }
+    FormState before = edit.state;
+    edit.state.fields[static_cast<std::size_t>(field)].name = name;
+    Record(edit, std::move(before), edit.current, StepRun::None);
+    return true;
 }
 
 int AddFields(FormEdit& edit, const std::vector<FieldRect>& boxes, int32_t tolerance) {

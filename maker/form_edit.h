@@ -4,6 +4,7 @@
 #pragma once
 
 #include "form/definitions.h"
+#include "form/field_names.h"
 #include "maker/definitions_writer.h"
 
 #include <cstddef>
@@ -26,6 +27,7 @@ struct PicturePoint {
 
 struct MakerField {
     FieldRect rect;
+    FieldName name;  // goes with the field wherever the order takes it
     uint32_t id = 0; // the same for the field's whole life, through undo and redo
     bool selected = false;
 };
@@ -93,10 +95,13 @@ struct FormEdit {
 };
 
 // A form as read from its file (or a new one with no fields): unchanged, nothing selected.
+// `names` holds one per field in order; fields past its end are unnamed.
 FormEdit OpenForm(const std::string& pictureName, int32_t pictureWidth, int32_t pictureHeight,
-                  const std::vector<FieldRect>& fields);
+                  const std::vector<FieldRect>& fields, const std::vector<FieldName>& names = {});
 
 std::vector<FieldRect> FieldRects(const FormEdit& edit);
+// One per field, in order, as the names file holds them.
+std::vector<FieldName> FieldNamesOf(const FormEdit& edit);
 
 // ---- Saving
 
@@ -183,6 +188,9 @@ bool NumberInReadingOrder(FormEdit& edit);
 
 // Returns how many were deleted.
 int DeleteSelected(FormEdit& edit);
+
+// The name and kind of field `field` (an index), as they are to be kept.
+bool RenameField(FormEdit& edit, int field, const FieldName& name);
 
 // Appends boxes (what "Find boxes" proposes) as one step and selects just them; a box
 // without size, or within `tolerance` of a field there or already added, is passed

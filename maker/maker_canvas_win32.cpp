@@ -12,6 +12,7 @@
 #include "platform/scroll_rules.h"
 #include "platform/window_class_win32.h"
 #include "platform/window_object_win32.h"
+#include "resources/form_maker_ids.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ MakerCanvas::MakerCanvas(MakerDocument& document, const FormImage& picture,
 bool MakerCanvas::RegisterWindowClass(HINSTANCE instance) {
     // No background and no cursor: the paint covers all of it, and the pointer's shape tells
     // what a press would do.
-    return ::RegisterWindowClass({instance, CANVAS_CLASS, Procedure, 0, nullptr, nullptr,
+    return ::RegisterWindowClass({instance, CANVAS_CLASS, Procedure, CS_DBLCLKS, nullptr, nullptr,
                                   LoadIconA(instance, "PROGRAM_ICON")}) != 0;
 }
 
@@ -143,6 +144,8 @@ LRESULT MakerCanvas::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     case WM_LBUTTONDOWN:
         return OnButtonDown(window, wParam, lParam);
+    case WM_LBUTTONDBLCLK:
+        return OnDoubleClick(window, wParam, lParam);
     case WM_MOUSEMOVE:
         return OnMouseMove(lParam);
     case WM_LBUTTONUP:
@@ -340,6 +343,18 @@ LRESULT MakerCanvas::OnButtonDown(HWND window, WPARAM wParam, LPARAM lParam) {
     listener_.DragStarted();
     Redraw();
     return 0;
+}
+
+// On the one selected field (the first click selected it) the field's dialog opens, through
+// the window's command as Enter opens it; anywhere else it is a second press.
+LRESULT MakerCanvas::OnDoubleClick(HWND window, WPARAM wParam, LPARAM lParam) {
+    const std::vector<int> selected = SelectedFields(document_.edit);
+    if (document_.open && (wParam & MK_SHIFT) == 0 && selected.size() == 1 &&
+        HitTest(document_.edit, PointOf(lParam), SizesAtZoom().handle).field == selected[0]) {
+        PostMessageA(GetParent(window), WM_COMMAND, MAKER_FIELD_NAME, 0);
+        return 0;
+    }
+    return OnButtonDown(window, wParam, lParam);
 }
 
 LRESULT MakerCanvas::OnMouseMove(LPARAM lParam) {

@@ -61,6 +61,7 @@ class MakerCanvas {
     void DrawFields(HDC target) const;
 
     LRESULT OnButtonDown(HWND window, WPARAM wParam, LPARAM lParam);
+    LRESULT OnDoubleClick(HWND window, WPARAM wParam, LPARAM lParam);
     LRESULT OnMouseMove(LPARAM lParam);
     LRESULT OnButtonUp(LPARAM lParam);
     LRESULT OnCaptureChanged(HWND window, LPARAM lParam);

@@ -14,6 +14,9 @@ COMMAND(MAKER_SAVE_AS, RunSaveAs, "&File", "Save &as...", CtrlShiftKey('S'), tru
 COMMAND(MAKER_EXIT, RunExit, "&File", "E&xit", NO_KEY, false, true, {})
 COMMAND(MAKER_UNDO, RunUndo, "&Edit", "&Undo", CtrlKey('Z'), false, false, {})
 COMMAND(MAKER_REDO, RunRedo, "&Edit", "&Redo", CtrlKey('Y'), true, false, {})
+// The canvas takes no Enter of its own; a double-click on the selected field runs it too.
+COMMAND(MAKER_FIELD_NAME, RunFieldName, "&Edit", "Field na&me...", MenuKey{KEY_RETURN}, false,
+        false, {})
 COMMAND(MAKER_DELETE, RunDelete, "&Edit", "&Delete fields", MenuKey{KEY_DELETE}, false, false, {})
 COMMAND(MAKER_SELECT_ALL, RunSelectAll, "&Edit", "Select &all", CtrlKey('A'), true, false, {})
 COMMAND(MAKER_EARLIER, RunEarlier, "&Edit", "&Earlier in order", CtrlKey(KEY_UP), false, false, {})

@@ -35,9 +35,13 @@ MakerDocument DocumentOfFile(const DefinitionsFile& file, int32_t width, int32_t
                              bool pictureShown) {
     MakerDocument document;
     document.open = true;
-    document.edit = OpenForm(file.form.imageName, width, height, file.form.fields);
+    document.edit =
+        OpenForm(file.form.imageName, width, height, file.form.fields, file.names.fields);
     document.picturePath = pictureShown ? file.picturePath : std::string();
     document.definitionsPath = file.path;
+    if (file.names.read && !EncodeFieldNames(file.names.fields).empty()) {
+        document.namesFile = file.namesPath;
+    }
     if (file.Cut()) {
         document.cutFile = CutFile{true, file.text.cut, file.form.groupsInFile};
     }
@@ -52,13 +56,17 @@ std::string DocumentName(const MakerDocument& document, const CodePage& page) {
                          : std::string(NO_FORM_NAME);
 }
 
+bool HasUnsavedChanges(const MakerDocument& document) {
+    return document.open && (IsChanged(document.edit) || document.namesUnsaved);
+}
+
 std::string DocumentTitle(const MakerDocument& document, const CodePage& page) {
-    return MakerTitle(DocumentName(document, page), document.open && IsChanged(document.edit));
+    return MakerTitle(DocumentName(document, page), HasUnsavedChanges(document));
 }
 
 std::string LeaveQuestion(const MakerDocument& document, const std::string& going,
                           const CodePage& page) {
-    if (!document.open || !IsChanged(document.edit)) {
+    if (!HasUnsavedChanges(document)) {
         return std::string();
     }
     return UnsavedChangesQuestion(DocumentName(document, page), going);
@@ -122,6 +130,15 @@ PictureNaming NamePicture(const MakerDocument& document, const std::string& targ
     return naming;
 }
 
+NamesPlan PlanNames(const MakerDocument& document, const std::string& target,
+                    const CodePage& page) {
+    NamesPlan plan;
+    plan.path = FieldNamesPath(target, page);
+    plan.bytes = EncodeFieldNames(FieldNamesOf(document.edit));
+    plan.write = !plan.bytes.empty() || plan.path == document.namesFile;
+    return plan;
+}
+
 std::string RecordSave(MakerDocument& document, const std::string& target,
                        const std::string& pictureName, const CodePage& page) {
     FormEdit& edit = document.edit;
@@ -132,4 +149,11 @@ std::string RecordSave(MakerDocument& document, const std::string& target,
     document.cutFile = CutFile{}; // the operator agreed to what the saved file now holds
     document.definitionsPath = target;
     return SavedNote(BareName(target, page));
+}
+
+void RecordNames(MakerDocument& document, const NamesPlan& names, bool written) {
+    document.namesUnsaved = names.write && !written;
+    if (names.write && written) {
+        document.namesFile = names.bytes.empty() ? std::string() : names.path;
+    }
 }

@@ -26,6 +26,10 @@ struct MakerDocument {
     std::string picturePath;     // full path of the picture on this machine; empty when not shown
     std::string definitionsPath; // full path; empty for a new form
     CutFile cutFile;             // the definitions file held more than was opened
+    // The names file that holds names of this form: read when it opened, or written since;
+    // empty when none. Only this one is emptied when every name is taken away.
+    std::string namesFile;
+    bool namesUnsaved = false; // the last save wrote the definitions file but not the names
 };
 
 // A picture at `path` (full) as a new form without fields.
@@ -38,6 +42,8 @@ MakerDocument DocumentOfFile(const DefinitionsFile& file, int32_t width, int32_t
 // The name of the title and the questions: the definitions file's, the picture's for a new
 // form, or NO_FORM_NAME.
 std::string DocumentName(const MakerDocument& document, const CodePage& page);
+// Something the files do not hold yet: an edit since the last save, or names it could not write.
+bool HasUnsavedChanges(const MakerDocument& document);
 std::string DocumentTitle(const MakerDocument& document, const CodePage& page);
 
 // What to ask before the form goes (`going` as UnsavedChangesQuestion takes it); empty when
@@ -81,7 +87,20 @@ struct PictureNaming {
 PictureNaming NamePicture(const MakerDocument& document, const std::string& target,
                           const CodePage& page);
 
+// The names file beside a definitions file saved at `target`. It is written when a field has
+// a name or a kind; when none has, only the names file this form's names came from is
+// written, empty, so that names taken away stay away. Any other is left as it is.
+struct NamesPlan {
+    bool write = false;
+    std::string path;
+    std::string bytes;
+};
+NamesPlan PlanNames(const MakerDocument& document, const std::string& target, const CodePage& page);
+
 // The file `target` now holds the form, naming its picture `pictureName`: nothing is unsaved,
 // and the cut file's question is answered. Returns what the status line says.
 std::string RecordSave(MakerDocument& document, const std::string& target,
                        const std::string& pictureName, const CodePage& page);
+// After RecordSave: the names file of `names` was written, or could not be when `written` is
+// false, which leaves the form unsaved.
+void RecordNames(MakerDocument& document, const NamesPlan& names, bool written);

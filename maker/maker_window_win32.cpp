@@ -12,6 +12,7 @@
 #include "form/text_reading.h"
 #include "maker/box_finder.h"
 #include "maker/definitions_writer.h"
+#include "maker/field_dialog_win32.h"
 #include "maker/maker_words.h"
 #include "platform/code_page_win32.h"
 #include "platform/file_dialog_win32.h"
@@ -43,6 +44,11 @@ const char HELP_TEXT[] =
     "move the selection by one pixel, Shift+arrows resize it. Tab selects the next field.\n\n"
     "The numbers are the order of a message's texts: Ctrl+Up and Ctrl+Down move the selected "
     "field earlier or later; \"Number in reading order\" numbers all of them top to bottom.\n\n"
+    "Enter or a double-click on the selected field gives it a name and a kind (date, time, "
+    "callsign, operator, number); Pallimor's warnings speak of a field by its name. "
+    "The names are saved beside the definitions file in its names file (Name.fields "
+    "for Name.defs), one line a field in order; a field without a name is known by its "
+    "number.\n\n"
     "Ctrl+F finds the boxes of the picture, Delete removes the selected fields, Ctrl+Z and "
     "Ctrl+Y undo and redo. Ctrl+0 fits the picture in the window, Ctrl+1 and Ctrl+2 show it "
     "at 100 % and 200 %.\n\n"
@@ -314,6 +320,7 @@ void FormMakerWindow::StartPreview() {
     preview_.Build(previewHost_.get(), FieldRects(document_.edit), [&picture] {
         return picture.empty() ? FormImage{} : LoadFormImage(picture.c_str());
     });
+    preview_.SetFieldNames(FieldNamesOf(document_.edit));
     preview_.SetFieldFont(CreateDefaultSmallFont());
     preview_.Layout();
     preview_.FocusField();
@@ -494,8 +501,23 @@ bool FormMakerWindow::SaveTo(const std::string& target) {
         Tell(FileNotWrittenText(target, written.reason));
         return false;
     }
+    // After the definitions file: a refused definitions file leaves the old names file with
+    // the old fields it names.
+    NamesPlan names = PlanNames(document_, target, SystemCodePage());
+    FileWriteResult namesWritten;
+    namesWritten.ok = true;
+    if (names.write) {
+        namesWritten = WriteFileReplacing(WideFromAnsi(names.path), names.bytes);
+    }
     note_ = RecordSave(document_, target, name, SystemCodePage());
+    RecordNames(document_, names, namesWritten.ok);
     Edited();
+    if (!namesWritten.ok) {
+        note_ = NamesNotWrittenNote(DocumentName(document_, SystemCodePage()));
+        UpdateStatus();
+        Tell(NamesNotWrittenText(target, names.path, namesWritten.reason));
+        return false; // nothing that asked for this save goes on without the names
+    }
     return true;
 }
 
@@ -600,6 +622,18 @@ void FormMakerWindow::RunUndo() {
 
 void FormMakerWindow::RunRedo() {
     AfterEdit(Redo(document_.edit));
+}
+
+void FormMakerWindow::RunFieldName() {
+    const std::vector<int> selected = SelectedFields(document_.edit);
+    if (!document_.open || selected.size() != 1) {
+        return;
+    }
+    const int field = selected.front();
+    FieldName name = document_.edit.state.fields[static_cast<std::size_t>(field)].name;
+    if (AskFieldName(window_, instance_, field + 1, name)) {
+        AfterEdit(RenameField(document_.edit, field, name));
+    }
 }
 
 void FormMakerWindow::RunDelete() {
@@ -727,7 +761,8 @@ LRESULT FormMakerWindow::OnCommand(HWND window, UINT message, WPARAM wParam, LPA
 LRESULT FormMakerWindow::OnInitMenu(HMENU menu) {
     const FormEdit& edit = document_.edit;
     const bool open = document_.open;
-    const bool selected = open && !SelectedFields(edit).empty();
+    const std::size_t selectedCount = open ? SelectedFields(edit).size() : 0;
+    const bool selected = selectedCount > 0;
     const struct {
         UINT command;
         bool enabled;
@@ -736,6 +771,7 @@ LRESULT FormMakerWindow::OnInitMenu(HMENU menu) {
         {MAKER_SAVE_AS, open},
         {MAKER_UNDO, open && CanUndo(edit)},
         {MAKER_REDO, open && CanRedo(edit)},
+        {MAKER_FIELD_NAME, selectedCount == 1},
         {MAKER_DELETE, selected},
         {MAKER_SELECT_ALL, open},
         {MAKER_EARLIER, selected},

@@ -91,6 +91,7 @@ class FormMakerWindow : private CanvasListener {
     void RunExit();
     void RunUndo();
     void RunRedo();
+    void RunFieldName();
     void RunDelete();
     void RunSelectAll();
     void RunEarlier();

@@ -110,6 +110,20 @@ std::string SavedNote(const std::string& fileName) {
     return "Saved " + fileName;
 }
 
+std::string NamesNotWrittenText(const std::string& target, const std::string& namesPath,
+                                const std::string& reason) {
+    return "The definitions file\n\n" + target +
+           "\n\nwas saved, but its field names could not be written to\n\n" + namesPath + "\n\n" +
+           reason +
+           ". Until it is, stations name the fields as that file did before, or by their "
+           "numbers.\n\nThe names are kept here: save again once the file can be written, or "
+           "save under another name.";
+}
+
+std::string NamesNotWrittenNote(const std::string& fileName) {
+    return "Saved " + fileName + " without its field names";
+}
+
 EditingChecks RunEditingChecks(const FormState& state) {
     EditingChecks checks;
     std::vector<FieldRect> rects;
@@ -240,10 +254,17 @@ std::string SelectionText(const FormEdit& edit) {
     if (selected.size() > 1) {
         return std::to_string(selected.size()) + " fields selected";
     }
-    const FieldRect& r = edit.state.fields[static_cast<std::size_t>(selected[0])].rect;
-    return "Field " + std::to_string(selected[0] + 1) + ": x " + std::to_string(r.x) + ", y " +
-           std::to_string(r.y) + ", width " + std::to_string(r.width) + ", height " +
-           std::to_string(r.height);
+    const MakerField& field = edit.state.fields[static_cast<std::size_t>(selected[0])];
+    const FieldRect& r = field.rect;
+    std::string which = "Field " + std::to_string(selected[0] + 1);
+    if (!field.name.name.empty()) {
+        which += " \"" + field.name.name + "\"";
+    }
+    if (!field.name.kind.empty()) {
+        which += " (" + field.name.kind + ")";
+    }
+    return which + ": x " + std::to_string(r.x) + ", y " + std::to_string(r.y) + ", width " +
+           std::to_string(r.width) + ", height " + std::to_string(r.height);
 }
 
 bool IsPictureFileName(const std::string& path) {

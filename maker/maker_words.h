@@ -48,6 +48,10 @@ std::string FormNotWrittenText(const WriteCheck& why);
 std::string FileNotWrittenText(const std::string& target, const std::string& reason);
 // What the status line says after a save to `fileName`.
 std::string SavedNote(const std::string& fileName);
+// The definitions file `target` was written, its names file `namesPath` not, for `reason`.
+std::string NamesNotWrittenText(const std::string& target, const std::string& namesPath,
+                                const std::string& reason);
+std::string NamesNotWrittenNote(const std::string& fileName);
 
 struct EditingChecks {
     DefinitionsMistakes mistakes; // the checks every station makes of a definitions file
@@ -74,5 +78,6 @@ std::string PictureNameForFile(const std::string& definitionsPath, const std::st
 // definitions file.
 bool IsPictureFileName(const std::string& path);
 
-// "x 10, y 20, width 100, height 18" of the one selected field, or how many are selected.
+// "Field 3 \"Subject\" (date): x 10, y 20, width 100, height 18" of the one selected field
+// (a field without a name or kind is "Field 3: x ..."), or how many are selected.
 std::string SelectionText(const FormEdit& edit);

@@ -6,6 +6,8 @@ namespace {
 
 std::string KeyName(unsigned char key) {
     switch (key) {
+    case KEY_RETURN:
+        return "Enter";
     case KEY_PAGE_UP:
         return "PgUp";
     case KEY_PAGE_DOWN:

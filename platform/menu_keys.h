@@ -5,6 +5,7 @@
 
 // Virtual-key codes of the keys the programs use; a letter's or digit's code is its capital
 // character.
+constexpr unsigned char KEY_RETURN = 0x0D;
 constexpr unsigned char KEY_PAGE_UP = 0x21; // VK_PRIOR
 constexpr unsigned char KEY_PAGE_DOWN = 0x22;
 constexpr unsigned char KEY_UP = 0x26;
@@ -30,7 +31,7 @@ constexpr MenuKey CtrlShiftKey(unsigned char key) {
     return MenuKey{key, true, true, false};
 }
 
-// "Ctrl+Shift+S", "Del", "F5"; empty for no key.
+// "Ctrl+Shift+S", "Del", "Enter", "F5"; empty for no key.
 std::string KeyText(const MenuKey& key);
 // The menu item's text: the command's words with the shortcut after a tab when it shows one.
 std::string MenuItemText(const std::string& words, const MenuKey& key);

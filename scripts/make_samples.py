@@ -607,6 +607,16 @@ mistake in its definitions file: fields that lie wholly outside the picture or h
 or height, a last group of fewer than four numbers (then the closing <code>0,0,0,0</code> is
 missing), and a picture name followed by numbers separated by spaces instead of commas. The
 form is still built as the file says, so the field numbers in the message are those you see.</p>
+<h3 id="names">The field names file</h3>
+<p>Beside a definitions file there may be a <em>field names file</em> of the same name ending
+in <code>.fields</code> (<code>Short_note.fields</code> for <code>Short_note.defs</code>). It is
+a plain text file with one line per field, in the order of the definitions file: the field's
+name and, after a tab, its kind if it has one (<code>date</code>, <code>time</code>,
+<code>callsign</code>, <code>operator</code> or <code>number</code>). Pallimor speaks of a
+field by its name in its warnings, as in "Subject (field 3)"; a field whose line is empty or
+missing, or a form without the file, is known by its number. The names never travel in a
+message, and stations without the file work as before. Example for the short note form:</p>
+<pre>%(names)s</pre>
 
 <h2 id="maker">Making a form from a scan</h2>
 <p>The <em>Pallimor Form Maker</em> (Start menu "Pallimor Form Maker", <code>FormMaker.exe</code>
@@ -621,11 +631,22 @@ label. Keep, delete (Delete) or adjust what was found.</li>
 the arrow keys move the selected field by one pixel, Shift+arrows resize it. Every field shows
 its number, the order of its text in a message: Ctrl+Up and Ctrl+Down move a field earlier or
 later, "Number in reading order" numbers them top to bottom.</li>
+<li>Name the fields: select a field and press Enter (or double-click it), type its name,
+choose its kind if it has one and press Enter for OK (Escape cancels). A name is one line of at
+most 60 characters without a tab. The status line shows the selected field's number, name and
+kind; Ctrl+Z takes a name back like any other change, and a name stays with its field when the
+order changes.</li>
 <li>F5 shows the form as Pallimor will: type sample text to see what fits; Escape goes back.</li>
 <li>Save it into <em>Templates</em> (Ctrl+Shift+S). The Form Maker tells fields outside the
 picture, overlapping fields and a file too long for older stations first. Give the other
-stations the definitions file and its picture.</li>
+stations the definitions file, its picture and its names file.</li>
 </ol>
+<p>Saving writes the <a href="#names">field names file</a> beside the definitions file
+whenever a field has a name or a kind. When no field has one, no names file is written; only
+when you took away every name of a form whose names file the Form Maker read or wrote is that
+file saved empty, so the names do not come back. If the names file cannot be written (it is
+read-only, for example), the Form Maker says so: the definitions file is saved all the same,
+and the names wait to be saved again.</p>
 <p>Changing the number or the order of the fields of a form other stations already use makes
 their messages land in the wrong fields: the Form Maker asks first and proposes a new name.</p>
 
@@ -638,6 +659,7 @@ receiving steps with.</p>
 </body>
 </html>
 """ % {"version": html.escape(VERSION), "example": example, "message": message,
+       "names": html.escape(fields_text(FORMS["short_note"]).replace("\r\n", "\n").rstrip("\n")),
        "samples": "\n".join(samples)}
     return page.replace("\n", "\r\n").encode("cp1252")
 

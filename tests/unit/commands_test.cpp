@@ -17,6 +17,7 @@ TEST(MenuKeys, ShowsEachKeyAsAMenuDoes) {
         {CtrlKey(KEY_UP), "Ctrl+Up"},
         {CtrlKey(KEY_PAGE_DOWN), "Ctrl+PgDn"},
         {MenuKey{KEY_F5, false, false, false}, "F5"},
+        {MenuKey{KEY_RETURN, false, false, false}, "Enter"},
         {CtrlKey('0'), "Ctrl+0"},
         {NO_KEY, ""},
     };

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -544,6 +545,103 @@ TEST(DeleteSelected, RemovesTheSelectionAndUndoBringsTheSameFieldsBack) {
     ASSERT_TRUE(Undo(edit));
     EXPECT_EQ(FieldRects(edit), (std::vector<FieldRect>{A, B, C}));
     EXPECT_FALSE(OrderSinceFile(edit).changed);
+}
+
+// ---- Names
+
+// Each field's name by its id, which stays through every step.
+std::map<uint32_t, FieldName> NamesById(const FormEdit& edit) {
+    std::map<uint32_t, FieldName> names;
+    for (const MakerField& f : edit.state.fields) {
+        names[f.id] = f.name;
+    }
+    return names;
+}
+
+TEST(Names, GoWithTheirFieldsThroughEveryStepItsUndoAndRedo) {
+    const std::vector<FieldName> names = {{"To", ""}, {"Sent", "date"}, {"", "number"}};
+    struct Case {
+        const char* label;
+        std::function<bool(FormEdit&)> run;
+    };
+    const Case cases[] = {
+        {"earlier in order",
+         [](FormEdit& e) {
+             SelectOnly(e, 2);
+             return MoveSelectionInOrder(e, -1);
+         }},
+        {"later in order",
+         [](FormEdit& e) {
+             SelectOnly(e, 0);
+             return MoveSelectionInOrder(e, +1);
+         }},
+        {"reading order", [](FormEdit& e) { return NumberInReadingOrder(e); }},
+        {"delete",
+         [](FormEdit& e) {
+             SelectOnly(e, 1);
+             return DeleteSelected(e) == 1;
+         }},
+        {"select all, move",
+         [](FormEdit& e) {
+             SelectAll(e);
+             return NudgeSelection(e, 1, 0);
+         }},
+        {"find boxes",
+         [](FormEdit& e) {
+             return AddFields(e, {{500, 500, 40, 20}}) == 1;
+         }},
+        {"draw",
+         [](FormEdit& e) {
+             return Drag(e, {500, 300}, {560, 330});
+         }},
+    };
+    for (const Case& c : cases) {
+        FormEdit edit = OpenForm("form.png", 800, 600, {A, B, C}, names);
+        const std::map<uint32_t, FieldName> opened = NamesById(edit);
+        auto expectKept = [&](const char* when) {
+            for (const MakerField& f : edit.state.fields) {
+                auto was = opened.find(f.id);
+                const FieldName expected = was == opened.end() ? FieldName{} : was->second;
+                EXPECT_EQ(f.name.name, expected.name) << c.label << ", " << when;
+                EXPECT_EQ(f.name.kind, expected.kind) << c.label << ", " << when;
+            }
+        };
+        ASSERT_TRUE(c.run(edit)) << c.label;
+        expectKept("done");
+        ASSERT_TRUE(Undo(edit)) << c.label;
+        EXPECT_EQ(FieldNamesOf(edit).size(), 3u) << c.label;
+        expectKept("undone");
+        ASSERT_TRUE(Redo(edit)) << c.label;
+        expectKept("redone");
+    }
+    EXPECT_EQ(FieldNamesOf(OpenForm("form.png", 800, 600, {A, B}, {{"Only", ""}}))[1].name, "")
+        << "fields past the names are unnamed";
+}
+
+TEST(Names, ARenameIsOneStepAndTheSameNameNone) {
+    FormEdit edit = OpenForm("form.png", 800, 600, {A, B}, {{"To", ""}});
+    EXPECT_FALSE(RenameField(edit, 0, FieldName{"To", ""}));
+    EXPECT_FALSE(RenameField(edit, 2, FieldName{"Nowhere", ""}));
+    EXPECT_FALSE(CanUndo(edit));
+
+    SelectOnly(edit, 1);
+    ASSERT_TRUE(NudgeSelection(edit, 1, 0));
+    ASSERT_TRUE(RenameField(edit, 1, FieldName{"Subject", "callsign"}));
+    ASSERT_TRUE(NudgeSelection(edit, 1, 0)); // a new run: the rename ended the last one
+    EXPECT_EQ(edit.undo.size(), 3u);
+    EXPECT_TRUE(IsChanged(edit));
+    ASSERT_TRUE(Undo(edit));
+    ASSERT_TRUE(Undo(edit));
+    EXPECT_EQ(FieldNamesOf(edit)[1].name, "");
+    EXPECT_EQ(FieldRects(edit)[1].x, B.x + 1);
+    ASSERT_TRUE(Redo(edit));
+    EXPECT_EQ(FieldNamesOf(edit)[1].name, "Subject");
+    EXPECT_EQ(FieldNamesOf(edit)[1].kind, "callsign");
+    ASSERT_TRUE(RenameField(edit, 1, FieldName{}));
+    MarkSaved(edit);
+    ASSERT_TRUE(Undo(edit));
+    EXPECT_TRUE(IsChanged(edit)) << "the saved form had no name there";
+    EXPECT_FALSE(OrderSinceFile(edit).changed) << "a name changes no field's place";
 }
 
 TEST(AddFields, FoundBoxesJoinOnceAsOneStep) {

@@ -228,4 +228,94 @@ TEST(MakerDocument, ASaveTakesThePicturesNewNameAndTheFile) {
     EXPECT_EQ(DocumentName(document, WESTERN), "Situation.defs");
 }
 
+// Report.defs opened with Report.fields beside it, naming its first field.
+DefinitionsFile NamedReportFile() {
+    DefinitionsFile file = ReportFile();
+    file.namesPath = "C:\\Forms\\Report.fields";
+    file.names.read = true;
+    file.names.fields = {{"Subject", "date"}, {"", ""}};
+    return file;
+}
+
+TEST(MakerDocument, TheNamesFileIsWrittenWhenAFieldHasANameOrEmptiedWhenAllWentFromIt) {
+    DefinitionsFile emptyNames = ReportFile();
+    emptyNames.namesPath = "C:\\Forms\\Report.fields";
+    emptyNames.names.read = true;
+    emptyNames.names.fields = {{"", ""}, {"", ""}};
+    const std::function<void(MakerDocument&)> nothing = [](MakerDocument&) {};
+    const std::function<void(MakerDocument&)> unnamed = [](MakerDocument& d) {
+        RenameField(d.edit, 0, FieldName{});
+    };
+    const std::function<void(MakerDocument&)> named = [](MakerDocument& d) {
+        RenameField(d.edit, 1, FieldName{"To", ""});
+    };
+    const std::function<void(MakerDocument&)> kindOnly = [](MakerDocument& d) {
+        RenameField(d.edit, 1, FieldName{"", "number"});
+    };
+    struct Case {
+        const char* what;
+        MakerDocument document;
+        std::function<void(MakerDocument&)> edit;
+        const char* target;
+        bool write;
+        const char* path;
+        const char* bytes;
+    } cases[] = {
+        {"no names anywhere", Report(), nothing, "C:\\Forms\\Report.defs", false,
+         "C:\\Forms\\Report.fields", ""},
+        {"a new form named", DocumentOfPicture("C:\\Scans\\scan.1.png", 400, 300, WESTERN),
+         [](MakerDocument& d) {
+             AddFields(d.edit, {{10, 10, 50, 20}});
+             RenameField(d.edit, 0, FieldName{"Subject", ""});
+         },
+         "C:\\Forms\\scan.1.defs", true, "C:\\Forms\\scan.1.fields", "Subject\r\n"},
+        {"a second field named", Report(), named, "C:\\Forms\\Report.defs", true,
+         "C:\\Forms\\Report.fields", "\r\nTo\r\n"},
+        {"a kind without a name", Report(), kindOnly, "C:\\Forms\\Report.defs", true,
+         "C:\\Forms\\Report.fields", "\r\n\tnumber\r\n"},
+        {"opened named, kept", DocumentOfFile(NamedReportFile(), 400, 300, true), nothing,
+         "C:\\Forms\\Report.defs", true, "C:\\Forms\\Report.fields", "Subject\tdate\r\n"},
+        // The operator took the names away: they must not come back from the old file.
+        {"opened named, all taken away", DocumentOfFile(NamedReportFile(), 400, 300, true), unnamed,
+         "C:\\Forms\\Report.defs", true, "C:\\Forms\\Report.fields", ""},
+        // Another form's names file, or one that named nothing: not this form's to empty.
+        {"all taken away, saved elsewhere", DocumentOfFile(NamedReportFile(), 400, 300, true),
+         unnamed, "C:\\Forms\\Other.defs", false, "C:\\Forms\\Other.fields", ""},
+        {"opened with a names file naming nothing", DocumentOfFile(emptyNames, 400, 300, true),
+         nothing, "C:\\Forms\\Report.defs", false, "C:\\Forms\\Report.fields", ""},
+    };
+    for (Case& c : cases) {
+        c.edit(c.document);
+        NamesPlan plan = PlanNames(c.document, c.target, WESTERN);
+        EXPECT_EQ(plan.write, c.write) << c.what;
+        EXPECT_EQ(plan.path, c.path) << c.what;
+        EXPECT_EQ(plan.bytes, c.bytes) << c.what;
+    }
+}
+
+TEST(MakerDocument, NamesEmptiedOnceAreNotWrittenAgainAndUnwrittenOnesStayUnsaved) {
+    MakerDocument document = DocumentOfFile(NamedReportFile(), 400, 300, true);
+    EXPECT_EQ(FieldNamesOf(document.edit)[0].name, "Subject");
+    RenameField(document.edit, 0, FieldName{});
+    NamesPlan plan = PlanNames(document, document.definitionsPath, WESTERN);
+    ASSERT_TRUE(plan.write);
+    RecordSave(document, document.definitionsPath, "blank.bmp", WESTERN);
+    RecordNames(document, plan, true);
+    EXPECT_FALSE(PlanNames(document, document.definitionsPath, WESTERN).write);
+
+    RenameField(document.edit, 1, FieldName{"To", ""});
+    plan = PlanNames(document, document.definitionsPath, WESTERN);
+    RecordSave(document, document.definitionsPath, "blank.bmp", WESTERN);
+    RecordNames(document, plan, false);
+    EXPECT_FALSE(IsChanged(document.edit));
+    EXPECT_TRUE(HasUnsavedChanges(document)) << "the names are only here";
+    EXPECT_EQ(DocumentTitle(document, WESTERN), "Pallimor Form Maker - Report.defs*");
+    EXPECT_NE(LeaveQuestion(document, "before the Form Maker closes", WESTERN), "");
+    RecordNames(document, plan, true);
+    EXPECT_FALSE(HasUnsavedChanges(document));
+    // Written once, the file is this form's: taking the name away empties it.
+    RenameField(document.edit, 1, FieldName{});
+    EXPECT_TRUE(PlanNames(document, document.definitionsPath, WESTERN).write);
+}
+
 } // namespace

@@ -90,6 +90,10 @@ TEST(MakerWords, SelectionTextGivesTheOneFieldsBoxOrTheCount) {
     EXPECT_EQ(SelectionText(edit), "No field selected");
     SelectOnly(edit, 1);
     EXPECT_EQ(SelectionText(edit), "Field 2: x 1, y 2, width 3, height 4");
+    RenameField(edit, 1, FieldName{"Subject", "date"});
+    EXPECT_EQ(SelectionText(edit), "Field 2 \"Subject\" (date): x 1, y 2, width 3, height 4");
+    RenameField(edit, 1, FieldName{"", "number"});
+    EXPECT_EQ(SelectionText(edit), "Field 2 (number): x 1, y 2, width 3, height 4");
     SelectAll(edit);
     EXPECT_EQ(SelectionText(edit), "2 fields selected");
 }

@@ -14,6 +14,7 @@
 #include "form/definitions.h"
 #include "form/form_words.h"
 #include "form/text_reading.h"
+#include "maker/field_dialog_win32.h"
 #include "maker/maker_window_win32.h"
 #include "maker/maker_words.h"
 #include "platform/text_win32.h"
@@ -740,6 +741,212 @@ TEST_F(MakerWindow, AFileOpenedCutIsSavedShorterOnlyWhenTheOperatorAgrees) {
             EXPECT_NE(again.text, question);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    for (const MakerField& field : Maker().Edit().state.fields) {
+        names.push_back(field.name.name);
+    }
+    return names;
+}
+
+void SetText(HWND control, const std::string& text) {
+    SendMessageA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+// Runs `open` (a key or a click that opens the field's dialog) while a helper thread types
+// `name`, chooses the kind at `kind` (-1 leaves it) and presses OK.
+void NameField(const std::function<void()>& open, const std::string& name, int kind = -1) {
+    DialogDriver driver([&] {
+        HWND dialog = WaitForOwnWindow(FIELD_DIALOG_TITLE);
+        if (dialog == nullptr) {
+            return;
+        }
+        SetText(GetDlgItem(dialog, FIELD_NAME_BOX), name);
+        if (kind >= 0) {
+            SendMessageA(GetDlgItem(dialog, FIELD_KIND_BOX), CB_SETCURSEL, kind, 0);
+        }
+        PressButton(dialog, IDOK);
+        WaitUntilGone(dialog, 5000);
+    });
+    open();
+    driver.Join();
+    Pump();
+}
+
+TEST_F(MakerWindow, EnterNamesTheFieldAndTheNameGoesWithItThroughOrderUndoAndItsFile) {
+    OpenPictureAt100();
+    Drag(20, 30, 120, 50);
+    Drag(20, 80, 220, 110);
+    Click(50, 40);
+    std::string prompt;
+    LRESULT kinds = 0;
+    DialogDriver driver([&] {
+        HWND dialog = WaitForOwnWindow(FIELD_DIALOG_TITLE);
+        if (dialog == nullptr) {
+            return;
+        }
+        for (const std::string& part : ChildTexts(dialog)) {
+            prompt += part;
+        }
+        HWND kindBox = GetDlgItem(dialog, FIELD_KIND_BOX);
+        kinds = SendMessageA(kindBox, CB_GETCOUNT, 0, 0);
+        SetText(GetDlgItem(dialog, FIELD_NAME_BOX), "Subject");
+        SendMessageA(kindBox, CB_SETCURSEL, 1, 0); // date
+        PressButton(dialog, IDOK);
+    });
+    Press(VK_RETURN);
+    driver.Join();
+    Pump();
+    EXPECT_NE(prompt.find("Name of field 1"), std::string::npos) << prompt;
+    EXPECT_EQ(kinds, 6); // none and the five
+    EXPECT_NE(Status().find("Field 1 \"Subject\" (date): x 20, y 30"), std::string::npos)
+        << Status();
+
+    using Order = std::vector<std::string>;
+    Press(VK_DOWN, true); // later in the order, its name with it
+    EXPECT_EQ(Names(), Order({"", "Subject"}));
+    EXPECT_NE(Status().find("Field 2 \"Subject\""), std::string::npos) << Status();
+    Press('Z', true);
+    EXPECT_EQ(Names(), Order({"Subject", ""}));
+    Press('Z', true); // the name
+    EXPECT_EQ(Names(), Order({"", ""}));
+    EXPECT_NE(Status().find("Field 1: x 20"), std::string::npos) << Status();
+    Press('Y', true);
+    Press('Y', true);
+    EXPECT_EQ(Names(), Order({"", "Subject"}));
+
+    DialogDriver save([] { AnswerFileDialog(MAKER_SAVE_TITLE, "Named"); });
+    Press('S', true);
+    save.Join();
+    Pump();
+    EXPECT_EQ(ReadFileBytes(workspace.File("Templates\\Named.fields")), "\r\nSubject\tdate\r\n");
+    EXPECT_EQ(Title(), "Pallimor Form Maker - Named.defs");
+
+    ASSERT_TRUE(Maker().Open(picture));
+    EXPECT_EQ(Names(), Order());
+    ASSERT_TRUE(Maker().Open(workspace.File("Templates\\Named.defs")));
+    EXPECT_EQ(Names(), Order({"", "Subject"}));
+    EXPECT_EQ(Maker().Edit().state.fields[1].name.kind, "date");
+}
+
+TEST_F(MakerWindow, TheFieldDialogRefusesATabAndTheKeyboardAloneAnswersIt) {
+    OpenPictureAt100();
+    Drag(20, 30, 120, 50);
+    Click(50, 40);
+    const std::size_t steps = Maker().Edit().undo.size();
+    std::string told;
+    bool stayed = false;
+    DialogDriver driver([&] {
+        HWND dialog = WaitForOwnWindow(FIELD_DIALOG_TITLE);
+        if (dialog == nullptr) {
+            return;
+        }
+        HWND box = GetDlgItem(dialog, FIELD_NAME_BOX);
+        SetText(box, "Sub\tject");
+        PressButton(dialog, IDOK);
+        told = AnswerMessageBox(MAKER_TITLE);
+        stayed = IsWindowVisible(dialog) != FALSE;
+        PostMessageA(box, WM_KEYDOWN, VK_ESCAPE, 1);
+        WaitUntilGone(dialog, 5000);
+    });
+    // A double-click on the selected field opens it as Enter does.
+    SendMessageA(Maker().Canvas(), WM_LBUTTONDBLCLK, MK_LBUTTON, At(50, 40));
+    SendMessageA(Maker().Canvas(), WM_LBUTTONUP, 0, At(50, 40));
+    Pump();
+    driver.Join();
+    Pump();
+    EXPECT_NE(told.find("cannot hold a tab"), std::string::npos) << told;
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(Names(), std::vector<std::string>({""}));
+    EXPECT_EQ(Maker().Edit().undo.size(), steps) << "Escape keeps nothing";
+
+    DialogDriver enter([] {
+        HWND dialog = WaitForOwnWindow(FIELD_DIALOG_TITLE);
+        if (dialog != nullptr) {
+            HWND box = GetDlgItem(dialog, FIELD_NAME_BOX);
+            SetText(box, "  Subject ");
+            PostMessageA(box, WM_KEYDOWN, VK_RETURN, 1);
+            WaitUntilGone(dialog, 5000);
+        }
+    });
+    Press(VK_RETURN);
+    enter.Join();
+    Pump();
+    EXPECT_EQ(Names(), std::vector<std::string>({"Subject"}));
+    EXPECT_EQ(Maker().Edit().undo.size(), steps + 1);
+    EXPECT_EQ(Fields().size(), 1u) << "the double-click drew nothing";
+}
+
+TEST_F(MakerWindow, ANamesFileIsEmptiedOnlyWhenItsOwnNamesWentAway) {
+    const std::string file = workspace.File("Templates\\Report.defs");
+    const std::string names = workspace.File("Templates\\Report.fields");
+    ASSERT_TRUE(
+        WriteFileBytes(file, DefinitionsOf("blank.bmp", {{10, 10, 50, 20}, {10, 50, 50, 20}})));
+    ASSERT_TRUE(WriteFileBytes(names, "Subject\tdate\r\n"));
+    ASSERT_TRUE(Maker().Open(file));
+    Command(MAKER_ZOOM_100);
+    EXPECT_EQ(Names(), std::vector<std::string>({"Subject", ""}));
+    Click(20, 20);
+    NameField([] { Press(VK_RETURN); }, "", 0);
+    EXPECT_EQ(Names(), std::vector<std::string>({"", ""}));
+    Press('S', true);
+    Pump();
+    bool there = false;
+    EXPECT_EQ(ReadFileBytes(names, &there), "");
+    EXPECT_TRUE(there) << "emptied, not removed";
+    EXPECT_EQ(Title(), "Pallimor Form Maker - Report.defs");
+
+    // Another form's names file, beside a new form saved without names, stays as it was.
+    const std::string stray = workspace.File("Templates\\Stray.fields");
+    ASSERT_TRUE(WriteFileBytes(stray, "Old\r\n"));
+    OpenPictureAt100();
+    Drag(20, 30, 120, 50);
+    DialogDriver save([] { AnswerFileDialog(MAKER_SAVE_TITLE, "Stray"); });
+    Press('S', true);
+    save.Join();
+    Pump();
+    EXPECT_TRUE(FileExists(workspace.File("Templates\\Stray.defs")));
+    EXPECT_EQ(ReadFileBytes(stray), "Old\r\n");
+}
+
+TEST_F(MakerWindow, ANamesFileThatCannotBeWrittenIsToldAndTheFormStaysUnsaved) {
+    const std::string names = workspace.File("Templates\\Locked.fields");
+    ASSERT_TRUE(WriteFileBytes(names, "Old\r\n"));
+    ASSERT_TRUE(SetFileAttributesA(names.c_str(), FILE_ATTRIBUTE_READONLY));
+    OpenPictureAt100();
+    Drag(20, 30, 120, 50);
+    Click(50, 40);
+    NameField([] { Press(VK_RETURN); }, "Subject");
+    std::string told;
+    DialogDriver driver([&told] {
+        AnswerFileDialog(MAKER_SAVE_TITLE, "Locked");
+        told = AnswerMessageBox(MAKER_TITLE);
+    });
+    Press('S', true);
+    driver.Join();
+    Pump();
+    EXPECT_NE(told.find("was saved, but its field names could not be written"), std::string::npos)
+        << told;
+    EXPECT_NE(told.find(names), std::string::npos) << told;
+    EXPECT_NE(told.find("read-only"), std::string::npos) << told;
+    FormDefinitions form =
+        ParseDefinitions(ReadCappedText(workspace.File("Templates\\Locked.defs")).text);
+    EXPECT_EQ(form.fields.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(names), "Old\r\n");
+    EXPECT_EQ(Title(), "Pallimor Form Maker - Locked.defs*");
+    EXPECT_NE(Status().find("without its field names"), std::string::npos) << Status();
+
+    ASSERT_TRUE(SetFileAttributesA(names.c_str(), FILE_ATTRIBUTE_NORMAL));
+    Press('S', true);
+    Pump();
+    EXPECT_EQ(ReadFileBytes(names), "Subject\r\n");
+    EXPECT_EQ(Title(), "Pallimor Form Maker - Locked.defs");
 }
 
 } // namespace
