@@ -194,6 +194,8 @@ class CraftedPictureTest : public ::testing::Test {
 };
 
 TEST_F(CraftedPictureTest, AtStartUpEachIsRefusedAndTheFieldsStay) {
+    // Its names are for the sample's twelve fields: it would tell a mistake of its own.
+    ASSERT_TRUE(DeleteFileA(workspace.File("Default.fields").c_str()));
     for (const Crafted& c : CraftedPictures()) {
         ASSERT_TRUE(WriteFileBytes(workspace.File(c.picture), c.bytes));
         ASSERT_TRUE(WriteFileBytes(workspace.File("Default.defs"), ThreeFieldsOn(c.picture)));
