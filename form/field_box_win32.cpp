@@ -98,13 +98,13 @@ bool ShowsAllText(HWND field) {
     return SendMessageA(field, EM_GETLINECOUNT, 0, 0) <= visible;
 }
 
-FieldBoxes::FieldBoxes(HWND mainWindow, std::function<void(const RECT&)> showArea)
-    : mainWindow_(mainWindow), showArea_(std::move(showArea)),
-      focusTint_(CreateSolidBrush(FOCUS_TINT)), showsLessTint_(CreateSolidBrush(SHOWS_LESS_TINT)),
+FieldBoxes::FieldBoxes(HWND mainWindow, FieldBoxHost host)
+    : mainWindow_(mainWindow), host_(std::move(host)), focusTint_(CreateSolidBrush(FOCUS_TINT)),
+      showsLessTint_(CreateSolidBrush(SHOWS_LESS_TINT)),
       focusedShowsLessTint_(CreateSolidBrush(FOCUSED_SHOWS_LESS_TINT)) {}
 
-void FieldBoxes::SetShowArea(std::function<void(const RECT&)> showArea) {
-    showArea_ = std::move(showArea);
+void FieldBoxes::SetHost(FieldBoxHost host) {
+    host_ = std::move(host);
 }
 
 void FieldBoxes::Adopt(HWND field) {
@@ -143,6 +143,8 @@ LRESULT CALLBACK FieldBoxes::Procedure(HWND field, UINT message, WPARAM wParam, 
         return boxes->OnSetFocus(field, wParam, lParam);
     case WM_KILLFOCUS:
         return boxes->OnKillFocus(field, wParam, lParam);
+    case WM_GETOBJECT:
+        return boxes->OnGetObject(field, wParam, lParam);
     default:
         return EditDefault(field, message, wParam, lParam);
     }
@@ -184,6 +186,18 @@ LRESULT FieldBoxes::OnKillFocus(HWND field, WPARAM wParam, LPARAM lParam) {
     HideSign();
     Repaint(field);
     return EditDefault(field, WM_KILLFOCUS, wParam, lParam);
+}
+
+// Asked afresh each time, so the boxes always tell the names the form has now.
+LRESULT FieldBoxes::OnGetObject(HWND field, WPARAM wParam, LPARAM lParam) {
+    const int k = FieldNumber(field);
+    if (k != 0 && host_.speechOf) {
+        if (LRESULT object =
+                AnswerClientObject(field, wParam, lParam, [&] { return host_.speechOf(k); })) {
+            return object;
+        }
+    }
+    return EditDefault(field, WM_GETOBJECT, wParam, lParam);
 }
 
 // The box refuses a paste that does not fit as a whole; the operator gets what fits and is
@@ -243,8 +257,8 @@ void FieldBoxes::ScrollIntoView(HWND field) {
     RECT box = {};
     GetWindowRect(field, &box);
     MapWindowPoints(nullptr, GetParent(field), reinterpret_cast<POINT*>(&box), 2);
-    if (showArea_) {
-        showArea_(box);
+    if (host_.showArea) {
+        host_.showArea(box);
     }
 }
 

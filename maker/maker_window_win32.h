@@ -10,6 +10,7 @@
 #include "maker/form_edit.h"
 #include "maker/maker_canvas_win32.h"
 #include "maker/maker_document.h"
+#include "platform/com_apartment_win32.h"
 #include "platform/owned_win32.h"
 #include "workspace/workspace.h"
 
@@ -94,6 +95,7 @@ class FormMakerWindow : private CanvasListener {
     LRESULT OnDestroy();
     LRESULT OnPreviewWheel(UINT message, WPARAM wParam);
 
+    ComApartment com_; // before the preview's boxes, which answer screen readers through it
     HINSTANCE instance_;
     HWND window_ = nullptr; // destroyed by closing it, or by the destructor
     HACCEL editKeys_ = nullptr;

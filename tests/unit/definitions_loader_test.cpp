@@ -34,6 +34,7 @@ TEST(ReadDefinitionsFile, ReadsTheFieldNamesBesideIt) {
 
     DefinitionsFile named = ReadDefinitionsFile(path, WesternCodePage());
     EXPECT_EQ(named.namesPath, folder.PathOf("named.fields"));
+    EXPECT_EQ(named.formName, "named");
     ASSERT_TRUE(named.names.read);
     ASSERT_EQ(named.names.fields.size(), 2u);
     EXPECT_EQ(named.names.fields[0].name, "To");
@@ -48,6 +49,31 @@ TEST(ReadDefinitionsFile, ReadsTheFieldNamesBesideIt) {
     EXPECT_FALSE(plain.names.read);
     EXPECT_EQ(plain.names.fields.size(), 2u);
     EXPECT_TRUE(DefinitionsNotices(plain, "", picture).empty());
+}
+
+TEST(FormNameOf, IsTheFileNameWithoutFoldersAndItsLastExtension) {
+    struct Case {
+        std::string path;
+        std::string name;
+    };
+    const Case western[] = {
+        {"Default.defs", "Default"},
+        {"C:\\Pallimor\\Templates\\Short_note.defs", "Short_note"},
+        {"forms/sub\\my form.v2.defs", "my form.v2"},
+        {"C:x.defs", "x"},
+        {"old.forms\\plain", "plain"}, // the dot of a folder starts no extension
+        {".defs", ".defs"},
+        {"forms\\", ""},
+        {"..", ""},
+        {"", ""},
+    };
+    for (const Case& c : western) {
+        EXPECT_EQ(FormNameOf(c.path, WesternCodePage()), c.name) << c.path;
+    }
+    // The trail byte of these two is a backslash, which separates no folder.
+    const CodePage japanese = DoubleByteCodePage(932);
+    EXPECT_EQ(FormNameOf("\x95\x5C.defs", japanese), "\x95\x5C");
+    EXPECT_EQ(FormNameOf("C:\\\x95\x5C\\\x83\x5C.defs", japanese), "\x83\x5C");
 }
 
 // Both programs read a file through here, so each kind of file is told the same in both.
