@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/document_win32.h"
+#include "platform/com_apartment_win32.h"
 #include "platform/owned_win32.h"
 
 constexpr const char* MAIN_WINDOW_CLASS = "PLR";
@@ -45,6 +46,7 @@ class MainWindow {
     LRESULT OnWheel(UINT message, WPARAM wParam);
     bool RunCommand(WPARAM command);
 
+    ComApartment com_; // before the form's boxes, which answer screen readers through it
     Document document_;
     HWND window_ = nullptr; // not owned: the system destroys it when the operator closes it
     OwnedKeyTable keys_;

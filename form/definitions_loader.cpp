@@ -3,6 +3,19 @@
 #include "form/form_words.h"
 #include "platform/file_names.h"
 
+std::string FormNameOf(const std::string& definitionsPath, const CodePage& page) {
+    const std::size_t separator = LastPathSeparator(definitionsPath, page, true);
+    std::string name =
+        separator == std::string::npos ? definitionsPath : definitionsPath.substr(separator + 1);
+    if (name == "." || name == "..") {
+        return std::string();
+    }
+    // A dot is never the second byte of a double-byte character; a leading one starts no
+    // extension.
+    const std::size_t dot = name.rfind('.');
+    return dot != std::string::npos && dot > 0 ? name.substr(0, dot) : name;
+}
+
 DefinitionsFile ReadDefinitionsFile(const std::string& path, const CodePage& page,
                                     const Utf16ToEightBit& toEightBit) {
     DefinitionsFile file;
@@ -18,6 +31,7 @@ DefinitionsFile ReadDefinitionsFile(const std::string& path, const CodePage& pag
     // Beside the definitions file, whichever folder a dialog left current.
     file.picturePath = PathBesideFile(path, file.form.imageName, page);
     file.namesPath = FieldNamesPath(path, page);
+    file.formName = FormNameOf(path, page);
     CappedText names;
     if (file.text.opened && !PathNamesDevice(file.namesPath, page)) {
         names = ReadTextFile(file.namesPath, toEightBit).text;

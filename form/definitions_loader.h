@@ -19,9 +19,13 @@ struct DefinitionsFile {
     FormDefinitions form;    // empty when it could not be read
     std::string picturePath; // the picture's name taken beside the file
     std::string namesPath;   // the field names file beside it
+    std::string formName;    // its bare name without the extension: what the form is called
     FieldNames names;        // one per field; names.read is false without such a file
     bool Cut() const { return text.cut || form.fieldsCut; }
 };
+
+// What a form is called: C:\Forms\Short_note.defs -> Short_note; empty for a path naming no file.
+std::string FormNameOf(const std::string& definitionsPath, const CodePage& page);
 
 // A device such as COM1 can block the reader for good, so it is never opened. A file saved
 // as UTF-16 ("Unicode") is converted by `toEightBit`; a UTF-8 byte-order mark is skipped.

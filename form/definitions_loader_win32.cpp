@@ -71,6 +71,7 @@ FormBuild BuildFormFromDefinitions(Form& form, HWND host, const std::string& pat
     form.Build(host, build.file.form.fields,
                [&] { return LoadDefinitionsPicture(build.file, pictureNotice); });
     form.SetFieldNames(build.file.names.fields);
+    form.SetFormName(build.file.formName);
     build.read = build.file.text.opened;
     if (!build.read) {
         if (!path.empty()) {

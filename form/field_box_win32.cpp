@@ -113,13 +113,13 @@ bool ShowsAllText(HWND field) {
     return SendMessageA(field, EM_GETLINECOUNT, 0, 0) <= visible;
 }
 
-FieldBoxes::FieldBoxes(HWND mainWindow, std::function<void(const RECT&)> showArea)
-    : mainWindow_(mainWindow), showArea_(std::move(showArea)),
-      focusTint_(CreateSolidBrush(FOCUS_TINT)), showsLessTint_(CreateSolidBrush(SHOWS_LESS_TINT)),
+FieldBoxes::FieldBoxes(HWND mainWindow, FieldBoxHost host)
+    : mainWindow_(mainWindow), host_(std::move(host)), focusTint_(CreateSolidBrush(FOCUS_TINT)),
+      showsLessTint_(CreateSolidBrush(SHOWS_LESS_TINT)),
       focusedShowsLessTint_(CreateSolidBrush(FOCUSED_SHOWS_LESS_TINT)) {}
 
-void FieldBoxes::SetShowArea(std::function<void(const RECT&)> showArea) {
-    showArea_ = std::move(showArea);
+void FieldBoxes::SetHost(FieldBoxHost host) {
+    host_ = std::move(host);
 }
 
 void FieldBoxes::Adopt(HWND field) {
@@ -161,6 +161,8 @@ LRESULT CALLBACK FieldBoxes::Procedure(HWND field, UINT message, WPARAM wParam, 
         return boxes->OnSetFocus(field, wParam, lParam);
     case WM_KILLFOCUS:
         return boxes->OnKillFocus(field, wParam, lParam);
+    case WM_GETOBJECT:
+        return boxes->OnGetObject(field, wParam, lParam);
     default:
         return EditDefault(field, message, wParam, lParam);
     }
@@ -225,6 +227,18 @@ LRESULT FieldBoxes::OnKillFocus(HWND field, WPARAM wParam, LPARAM lParam) {
     return EditDefault(field, WM_KILLFOCUS, wParam, lParam);
 }
 
+// Asked afresh each time, so the boxes always tell the names the form has now.
+LRESULT FieldBoxes::OnGetObject(HWND field, WPARAM wParam, LPARAM lParam) {
+    const int k = FieldNumber(field);
+    if (k != 0 && host_.speechOf) {
+        if (LRESULT object =
+                AnswerClientObject(field, wParam, lParam, [&] { return host_.speechOf(k); })) {
+            return object;
+        }
+    }
+    return EditDefault(field, WM_GETOBJECT, wParam, lParam);
+}
+
 // The box refuses a paste that does not fit as a whole; the operator gets what fits and is
 // told how much was left. False when the box may paste it itself.
 bool FieldBoxes::PasteWhatFits(HWND field) {
@@ -283,11 +297,11 @@ void FieldBoxes::FocusNeighbour(HWND field, int step) const {
         SetFocus(target);
         SendMessageA(target, EM_SETSEL, 0, 0); // the caret at its start: nothing is selected
         // Round to the first field: the form's title and the field's label come into view.
-        if (step > 0 && next == 0 && showArea_) {
+        if (step > 0 && next == 0 && host_.showArea) {
             RECT box = {};
             GetWindowRect(target, &box);
             MapWindowPoints(nullptr, GetParent(target), reinterpret_cast<POINT*>(&box), 2);
-            showArea_(RECT{0, 0, box.right, box.bottom});
+            host_.showArea(RECT{0, 0, box.right, box.bottom});
         }
     }
 }
@@ -298,8 +312,8 @@ void FieldBoxes::ScrollIntoView(HWND field) {
     RECT box = {};
     GetWindowRect(field, &box);
     MapWindowPoints(nullptr, GetParent(field), reinterpret_cast<POINT*>(&box), 2);
-    if (showArea_) {
-        showArea_(box);
+    if (host_.showArea) {
+        host_.showArea(box);
     }
 }
 

@@ -1,7 +1,8 @@
 // The form's field boxes: edit boxes on the form's panel that move the focus on Tab (and on
 // Enter where a box is one line high), take what fits of a paste, are tinted while focused or
-// while they hold more than they show, and put up a sign when they are full. The form makes
-// and destroys the boxes and the sign; these only give them their behaviour.
+// while they hold more than they show, put up a sign when they are full, and tell a screen
+// reader their field's name. The form makes and destroys the boxes and the sign; these only
+// give them their behaviour.
 #pragma once
 
 #include <windows.h>
@@ -10,17 +11,23 @@
 #include <string>
 #include <vector>
 
+#include "form/field_access_win32.h"
 #include "platform/owned_win32.h"
+
+// What the boxes ask of the form they stand on.
+struct FieldBoxHost {
+    std::function<void(const RECT&)> showArea; // scrolls to an area given in the form's pixels
+    std::function<BoxSpeech(int k)> speechOf;  // what a screen reader hears of field k
+};
 
 class FieldBoxes {
   public:
-    // `showArea` scrolls the form to show an area given in the form's pixels; `mainWindow`
-    // is the window the sign's tool belongs to.
-    FieldBoxes(HWND mainWindow, std::function<void(const RECT&)> showArea);
+    // `mainWindow` is the window the sign's tool belongs to.
+    FieldBoxes(HWND mainWindow, FieldBoxHost host);
     FieldBoxes(const FieldBoxes&) = delete;
     FieldBoxes& operator=(const FieldBoxes&) = delete;
 
-    void SetShowArea(std::function<void(const RECT&)> showArea); // the form moved
+    void SetHost(FieldBoxHost host); // the form moved
 
     // Right after the box is made, so no message reaches it unhandled; field k has control
     // identifier k. The box keeps a pointer here: this object must outlive it.
@@ -49,6 +56,7 @@ class FieldBoxes {
     LRESULT OnPaste(HWND field, WPARAM wParam, LPARAM lParam);
     LRESULT OnSetFocus(HWND field, WPARAM wParam, LPARAM lParam);
     LRESULT OnKillFocus(HWND field, WPARAM wParam, LPARAM lParam);
+    LRESULT OnGetObject(HWND field, WPARAM wParam, LPARAM lParam);
     bool PasteWhatFits(HWND field);
     void FocusNeighbour(HWND field, int step) const;
     void ScrollIntoView(HWND field);
@@ -56,7 +64,7 @@ class FieldBoxes {
     void ShowSign(HWND field, const std::string& text);
 
     HWND mainWindow_;
-    std::function<void(const RECT&)> showArea_;
+    FieldBoxHost host_;
     int fieldCount_ = 0;
     HWND lastFocus_ = nullptr;
     std::vector<char> showsLess_; // field k at k - 1

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "form/field_access_win32.h"
 #include "form/field_box_win32.h"
 #include "form/field_list.h"
 #include "platform/scroll_bars_win32.h"
@@ -13,8 +14,8 @@
 
 // What the panel's window procedure reads.
 struct FormPanelState {
-    FormPanelState(HWND window, std::function<void(const RECT&)> showArea)
-        : mainWindow(window), boxes(window, std::move(showArea)) {}
+    FormPanelState(HWND window, FieldBoxHost host)
+        : mainWindow(window), boxes(window, std::move(host)) {}
     HWND mainWindow;
     FieldBoxes boxes;
 };
@@ -29,6 +30,7 @@ constexpr int STATUS_LEFT_OF_RIGHT = 430;
 constexpr int STATUS_ABOVE_BOTTOM = 20;
 constexpr int STATUS_WIDTH = 400;
 constexpr int STATUS_HEIGHT = 18;
+constexpr const char* STATUS_NAME = "Received file"; // what a screen reader calls the status box
 // Fields beyond the stand-in are cut at its edge anyway; this bounds its memory.
 constexpr int64_t LARGEST_STAND_IN = 4096;
 
@@ -54,8 +56,10 @@ WNDPROC Subclass(HWND window, WNDPROC procedure) {
 // The status box shows the received file's name and takes nothing: typed there, text would
 // never be saved. A click hands the focus on to the main window, which gives it back to the
 // field it came from.
+// What the status box was before it took nothing: the same for every status box.
+WNDPROC statusNext = nullptr;
+
 LRESULT CALLBACK StatusProcedure(HWND status, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto original = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(status, GWLP_USERDATA));
     switch (message) {
     case WM_SETFOCUS:
         SetFocus(GetParent(status));
@@ -67,7 +71,7 @@ LRESULT CALLBACK StatusProcedure(HWND status, UINT message, WPARAM wParam, LPARA
     case WM_UNDO:
         return 0;
     default:
-        return CallWindowProcA(original, status, message, wParam, lParam);
+        return CallWindowProcA(statusNext, status, message, wParam, lParam);
     }
 }
 
@@ -100,9 +104,13 @@ LRESULT CALLBACK PanelProcedure(HWND panel, UINT message, WPARAM wParam, LPARAM 
     return CallWindowProcA(staticProcedure, panel, message, wParam, lParam);
 }
 
-// The boxes scroll the form through this; it follows the form object when that moves.
-std::function<void(const RECT&)> ShowsAreaOf(Form& form) {
-    return [&form](const RECT& area) { form.ShowArea(area); };
+// The boxes scroll the form and read its names through this; it follows the form object when
+// that moves.
+FieldBoxHost HostOf(Form& form) {
+    return FieldBoxHost{[&form](const RECT& area) { form.ShowArea(area); },
+                        [&form](int k) {
+                            return BoxSpeech{FieldLabel(form.Names(), k), form.FormName()};
+                        }};
 }
 
 void ShowBitmap(HWND panel, HBITMAP bitmap) {
@@ -150,10 +158,11 @@ Form& Form::operator=(Form&& other) noexcept {
         fieldFont_ = std::move(other.fieldFont_);
         sign_ = std::move(other.sign_);
         names_ = std::move(other.names_);
+        formName_ = std::move(other.formName_);
         mainWindow_ = other.mainWindow_;
         panelState_ = std::move(other.panelState_);
         if (panelState_ != nullptr) {
-            panelState_->boxes.SetShowArea(ShowsAreaOf(*this));
+            panelState_->boxes.SetHost(HostOf(*this));
         }
         other.fields_.clear();
     }
@@ -187,8 +196,9 @@ void Form::Build(HWND mainWindow, const std::vector<FieldRect>& fields,
     TakeDownWindows();
     ReleaseFormImage(formImage_);
     names_.clear();
+    formName_.clear();
     mainWindow_ = mainWindow;
-    panelState_ = std::make_unique<FormPanelState>(mainWindow, ShowsAreaOf(*this));
+    panelState_ = std::make_unique<FormPanelState>(mainWindow, HostOf(*this));
     imagePanel_ = CreateChild("static", IMAGE_PANEL_STYLE, 0, 0, 1, 1, mainWindow);
     SetWindowLongPtrA(imagePanel_.get(), GWLP_USERDATA,
                       reinterpret_cast<LONG_PTR>(panelState_.get()));
@@ -217,10 +227,8 @@ void Form::Build(HWND mainWindow, const std::vector<FieldRect>& fields,
         ShowStandIn(fields);
     }
     statusBox_ = CreateChild("edit", STATUS_STYLE, 0, 0, STATUS_WIDTH, STATUS_HEIGHT, mainWindow);
-    // Its own procedure kept before it is replaced, so no message finds it missing.
-    SetWindowLongPtrA(statusBox_.get(), GWLP_USERDATA,
-                      GetWindowLongPtrA(statusBox_.get(), GWLP_WNDPROC));
-    Subclass(statusBox_.get(), StatusProcedure);
+    NameEditBox(statusBox_.get(), STATUS_NAME);
+    statusNext = Subclass(statusBox_.get(), StatusProcedure);
     ApplyStatusFont();
     Layout();
     // At start-up the window is not shown yet; it gives the focus on when it gets it.
@@ -423,6 +431,10 @@ std::vector<int> Form::FieldsShowingLess() const {
 
 void Form::SetFieldNames(std::vector<FieldName> names) {
     names_ = std::move(names);
+}
+
+void Form::SetFormName(std::string name) {
+    formName_ = std::move(name);
 }
 
 std::string Form::ShowingLessText() const {

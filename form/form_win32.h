@@ -66,6 +66,10 @@ class Form {
     // What the operator calls each field (from its names file); a build forgets them.
     void SetFieldNames(std::vector<FieldName> names);
     const std::vector<FieldName>& Names() const { return names_; }
+    // What the form is called (its definitions file's name); a build forgets it too. A screen
+    // reader hears the field's name, then this.
+    void SetFormName(std::string name);
+    const std::string& FormName() const { return formName_; }
 
     // Field k of the definitions file is field k here and the k-th text of a message.
     int fieldCount() const { return static_cast<int>(fields_.size()); }
@@ -131,6 +135,7 @@ class Form {
     OwnedFont statusFont_;
     OwnedFont fieldFont_;
     std::vector<FieldName> names_;
+    std::string formName_;
     OwnedWindow sign_;                           // the tip that says a field is full
     HWND mainWindow_ = nullptr;                  // not owned
     std::unique_ptr<FormPanelState> panelState_; // outlives the windows that read it

@@ -11,6 +11,7 @@
 #include "maker/maker_canvas_win32.h"
 #include "maker/maker_commands.h"
 #include "maker/maker_document.h"
+#include "platform/com_apartment_win32.h"
 #include "platform/owned_win32.h"
 #include "workspace/workspace.h"
 
@@ -116,6 +117,7 @@ class FormMakerWindow : private CanvasListener {
     LRESULT OnDestroy();
     LRESULT OnPreviewWheel(UINT message, WPARAM wParam);
 
+    ComApartment com_; // before the preview's boxes, which answer screen readers through it
     HINSTANCE instance_;
     HWND window_ = nullptr; // destroyed by closing it, or by the destructor
     OwnedKeyTable editKeys_;

@@ -177,18 +177,10 @@ gp::Status ReduceColours(gp::GpBitmap* source, GdiplusBitmap& indexed) {
     return gpx::GdipSetImagePalette(indexed.get(), palette);
 }
 
-namespace {
-
-struct ReleaseComObject {
-    void operator()(IUnknown* object) const { object->Release(); }
-};
-
-} // namespace
-
 std::string EncodeGif(gp::GpBitmap* picture, const CLSID& encoder, std::string& failure) {
     IStream* made = nullptr;
     HRESULT created = CreateStreamOnHGlobal(nullptr, TRUE, &made);
-    Owned<IStream*, ReleaseComObject> stream(made);
+    OwnedCom<IStream> stream(made);
     if (created != S_OK || stream.empty()) {
         failure = GifFailureReason(GifFailure::NoStreamMemory);
         return std::string();

@@ -87,6 +87,10 @@ struct FreeModule {
 struct DestroyKeyTable {
     void operator()(HACCEL keys) const { DestroyAcceleratorTable(keys); }
 };
+// A COM object: one reference of ours, given back when its owner goes.
+struct ReleaseComObject {
+    void operator()(IUnknown* object) const { object->Release(); }
+};
 // A window's device context from GetDC (the null window: the screen's).
 struct ReleaseWindowDc {
     HWND window = nullptr;
@@ -107,6 +111,7 @@ using OwnedGlobal = Owned<HGLOBAL, FreeGlobal>;
 using OwnedLibrary = Owned<HMODULE, FreeModule>;
 using OwnedKeyTable = Owned<HACCEL, DestroyKeyTable>;
 template <typename Block> using OwnedLocal = Owned<Block, FreeLocal>;
+template <typename Interface> using OwnedCom = Owned<Interface*, ReleaseComObject>;
 
 inline OwnedWindowDc OwnWindowDc(HWND window) {
     return OwnedWindowDc(GetDC(window), ReleaseWindowDc{window});

@@ -35,7 +35,7 @@ OPEN_RECEIVED_CAPTION = "Open received text file"
 VERSION = None  # from CMakeLists.txt, given by run.sh
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "comdlg32.dll", "comctl32.dll",
                "shell32.dll", "shlwapi.dll", "gdiplus.dll", "msvcrt.dll", "advapi32.dll",
-               "ole32.dll", "oleaut32.dll", "winspool.drv", "version.dll"}
+               "ole32.dll", "oleacc.dll", "oleaut32.dll", "winspool.drv", "version.dll"}
 
 
 class Run:

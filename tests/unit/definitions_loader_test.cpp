@@ -34,6 +34,7 @@ TEST(ReadDefinitionsFile, ReadsTheFieldNamesBesideIt) {
 
     DefinitionsFile named = ReadDefinitionsFile(path, WesternCodePage());
     EXPECT_EQ(named.namesPath, folder.PathOf("named.fields"));
+    EXPECT_EQ(named.formName, "named");
     ASSERT_TRUE(named.names.read);
     ASSERT_EQ(named.names.fields.size(), 2u);
     EXPECT_EQ(named.names.fields[0].name, "To");
@@ -112,6 +113,31 @@ TEST(ReadDefinitionsFile, ReadsUnicodeAndUtf8SavedFiles) {
     EXPECT_EQ(named.names.fields[1].name, "From");
     EXPECT_TRUE(Has(Utf16UnfitReason(1252), "code page (1252) cannot hold"))
         << Utf16UnfitReason(1252);
+}
+
+TEST(FormNameOf, IsTheFileNameWithoutFoldersAndItsLastExtension) {
+    struct Case {
+        std::string path;
+        std::string name;
+    };
+    const Case western[] = {
+        {"Default.defs", "Default"},
+        {"C:\\Pallimor\\Templates\\Short_note.defs", "Short_note"},
+        {"forms/sub\\my form.v2.defs", "my form.v2"},
+        {"C:x.defs", "x"},
+        {"old.forms\\plain", "plain"}, // the dot of a folder starts no extension
+        {".defs", ".defs"},
+        {"forms\\", ""},
+        {"..", ""},
+        {"", ""},
+    };
+    for (const Case& c : western) {
+        EXPECT_EQ(FormNameOf(c.path, WesternCodePage()), c.name) << c.path;
+    }
+    // The trail byte of these two is a backslash, which separates no folder.
+    const CodePage japanese = DoubleByteCodePage(932);
+    EXPECT_EQ(FormNameOf("\x95\x5C.defs", japanese), "\x95\x5C");
+    EXPECT_EQ(FormNameOf("C:\\\x95\x5C\\\x83\x5C.defs", japanese), "\x83\x5C");
 }
 
 // Both programs read a file through here, so each kind of file is told the same in both.
@@ -213,7 +239,8 @@ TEST(PictureProblemText, EachFailureGivesItsSentence) {
         {PictureFailure::Broken, PictureFormat::Unknown,
          "It cannot be read: the system failed to read its bytes."},
         {PictureFailure::TooLarge, PictureFormat::Png,
-         "It is 40000 x 20 pixels, larger than a form can hold (at most 64 megapixels and 32767 "
+         "It is 40000 x 20 pixels, larger than a form can hold (at most 64 megapixels and "
+         "32767 "
          "pixels a side)."},
         {PictureFailure::NoMemory, PictureFormat::Png,
          "There is not enough memory for a picture of 40000 x 20 pixels."},

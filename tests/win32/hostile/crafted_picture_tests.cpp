@@ -194,8 +194,8 @@ class CraftedPictureTest : public ::testing::Test {
 };
 
 TEST_F(CraftedPictureTest, AtStartUpEachIsRefusedAndTheFieldsStay) {
-    // The sample's names are for its own twelve fields, not for these three.
-    DeleteFileA(workspace.File("Default.fields").c_str());
+    // Its names are for the sample's twelve fields: it would tell a mistake of its own.
+    ASSERT_TRUE(DeleteFileA(workspace.File("Default.fields").c_str()));
     for (const Crafted& c : CraftedPictures()) {
         ASSERT_TRUE(WriteFileBytes(workspace.File(c.picture), c.bytes));
         ASSERT_TRUE(WriteFileBytes(workspace.File("Default.defs"), ThreeFieldsOn(c.picture)));
