@@ -152,3 +152,7 @@ std::string ReceivedProblemsText(const MessageText& received, std::size_t fieldC
     }
     return text + "Received file:\n" + path;
 }
+
+std::string TextViewTitle(const std::string& formName) {
+    return std::string(TEXT_VIEW_CAPTION) + " - " + formName;
+}

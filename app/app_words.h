@@ -67,3 +67,7 @@ std::string ReceivedNamesNoFormText(const std::string& path);
 std::string ReceivedProblemsText(const MessageText& received, std::size_t fieldCount, bool formRead,
                                  unsigned codePage, const std::string& hidden,
                                  const std::string& path);
+
+// The window that shows the message as text, and the caption of its messages.
+constexpr const char* TEXT_VIEW_CAPTION = "Message as text";
+std::string TextViewTitle(const std::string& formName);
