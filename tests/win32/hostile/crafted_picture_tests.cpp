@@ -194,6 +194,8 @@ class CraftedPictureTest : public ::testing::Test {
 };
 
 TEST_F(CraftedPictureTest, AtStartUpEachIsRefusedAndTheFieldsStay) {
+    // The sample's names are for its own twelve fields; here they would be one more box.
+    DeleteFileA(workspace.File("Default.fields").c_str());
     for (const Crafted& c : CraftedPictures()) {
         ASSERT_TRUE(WriteFileBytes(workspace.File(c.picture), c.bytes));
         ASSERT_TRUE(WriteFileBytes(workspace.File("Default.defs"), ThreeFieldsOn(c.picture)));
