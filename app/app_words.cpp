@@ -152,3 +152,17 @@ std::string ReceivedProblemsText(const MessageText& received, std::size_t fieldC
     }
     return text + "Received file:\n" + path;
 }
+
+std::string TextViewTitle(const std::string& formName) {
+    return std::string(TEXT_VIEW_CAPTION) + " - " + formName;
+}
+
+std::string ClipboardFailedText(const std::string& reason) {
+    return "The text could not be put on the clipboard: " + reason +
+           ".\n\nTry Copy again, or save the text with \"Save as .txt\".";
+}
+
+std::string TextShownCutText(std::size_t shown, std::size_t whole) {
+    return "The window shows only the first " + std::to_string(shown) + " of the text's " +
+           std::to_string(whole) + " characters. Copy, Save as .txt and Print take all of it.";
+}

@@ -67,3 +67,13 @@ std::string ReceivedNamesNoFormText(const std::string& path);
 std::string ReceivedProblemsText(const MessageText& received, std::size_t fieldCount, bool formRead,
                                  unsigned codePage, const std::string& hidden,
                                  const std::string& path);
+
+// The window that shows the message as text, and the caption of its messages.
+constexpr const char* TEXT_VIEW_CAPTION = "Message as text";
+std::string TextViewTitle(const std::string& formName);
+constexpr const char* TEXT_VIEW_NOT_OPENED =
+    "The window that shows the message as text could not be opened.";
+// The text could not be put on the clipboard for `reason` (the system's words).
+std::string ClipboardFailedText(const std::string& reason);
+// The text box holds `shown` of the text's `whole` bytes.
+std::string TextShownCutText(std::size_t shown, std::size_t whole);

@@ -12,6 +12,8 @@ COMMAND(CMD_OPEN_DEFINITIONS, RunOpenDefinitions, "&File", "Open message form &t
 COMMAND(CMD_CLEAR_FORM, RunClearForm, "&File", "&Clear message form", NO_KEY, true, "", {})
 COMMAND(CMD_OPEN_RECEIVED, RunOpenReceived, "&File", "&Open received text file", CtrlKey('O'), true,
         "", {Folder::Incoming, Folder::Templates})
+COMMAND(CMD_SHOW_AS_TEXT, RunShowAsText, "&File", "Show &message as text",
+        (MenuKey{'T', true, true, false}), true, "Nothing was shown.", {Folder::Completed})
 COMMAND(CMD_SAVE_MESSAGE_TEXT, RunSaveMessageText, "&File", "&Save message text to send",
         CtrlKey('S'), true, "Nothing was saved.", {Folder::Outgoing})
 COMMAND(CMD_SAVE_FORM_IMAGE, RunSaveFormImage, "&File", "Save &entire message form", CtrlKey('G'),

@@ -19,6 +19,8 @@ struct Document {
     WorkspacePaths workspace;
     // The definitions file the form was built from: what a saved message names.
     std::string definitionsPath;
+    // The message file the texts were last received from or saved to; empty when none.
+    std::string messageFile;
     Form form;
     LOGFONTA userFont = {}; // the font dialog's last choice
 };

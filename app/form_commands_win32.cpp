@@ -19,6 +19,7 @@ const char DEFINITIONS_FILTER[] = "Definitions Files (*.DEFS)\0*.defs\0"
 // Each problem the build meets is told once, after the form stands.
 bool BuildForm(Document& document, HWND owner, const std::string& path) {
     document.definitionsPath = path;
+    document.messageFile.clear();
     FormBuild build = BuildFormFromDefinitions(document.form, owner, path.c_str());
     TellNotices(owner, PALLIMOR_TITLE, build.notices);
     return build.read;

@@ -13,6 +13,7 @@
 #include "platform/code_page_win32.h"
 #include "app/form_commands_win32.h"
 #include "app/message_commands_win32.h"
+#include "message/message_as_text.h"
 #include "output/print_win32.h"
 #include "platform/menu_win32.h"
 #include "platform/window_class_win32.h"
@@ -99,10 +100,22 @@ void RunOpenDefinitions(MainWindow& program) {
 
 void RunClearForm(MainWindow& program) {
     ClearForm(program.document().form);
+    program.document().messageFile.clear();
 }
 
 void RunOpenReceived(MainWindow& program) {
     OpenReceivedTextCommand(program.document(), program.Handle());
+}
+
+void RunShowAsText(MainWindow& program) {
+    const Document& document = program.document();
+    if (document.form.fieldCount() == 0) {
+        return; // greyed in the menu: there is nothing to show
+    }
+    const std::string formName = FormNameOf(document.definitionsPath, SystemCodePage());
+    program.textView().Show(program.Handle(), formName, document.messageFile,
+                            MessageAsText(formName, document.form.FieldTexts(),
+                                          document.form.Names(), SystemCodePage()));
 }
 
 void RunSaveMessageText(MainWindow& program) {
@@ -210,7 +223,11 @@ HWND MainWindow::Open() {
     return window;
 }
 
+// The text view's keys are its own: none of the form's commands runs from there.
 bool MainWindow::TranslateKeys(MSG& message) {
+    if (textView_.TakeKeys(message)) {
+        return true;
+    }
     return !keys_.empty() && window_ != nullptr &&
            TranslateAcceleratorA(window_, keys_.get(), &message) != 0;
 }
@@ -227,7 +244,8 @@ LRESULT MainWindow::OnCreate(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT MainWindow::OnDestroy(UINT message, WPARAM wParam, LPARAM lParam) {
-    // Before the system destroys the children: the form destroys its own, once.
+    // Before the system destroys the children and the owned windows: each owner its own, once.
+    textView_.Close();
     document_.form.Release();
     PostQuitMessage(0);
     LRESULT result = DefWindowProcA(window_, message, wParam, lParam);
@@ -292,6 +310,13 @@ LRESULT MainWindow::OnWheel(UINT message, WPARAM wParam) {
     return 0;
 }
 
+// Keys of a greyed command do nothing either: the key table asks here first.
+LRESULT MainWindow::OnInitMenu(WPARAM wParam) {
+    const UINT state = document_.form.fieldCount() > 0 ? MF_ENABLED : MF_GRAYED;
+    EnableMenuItem(reinterpret_cast<HMENU>(wParam), CMD_SHOW_AS_TEXT, MF_BYCOMMAND | state);
+    return 0;
+}
+
 LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
@@ -303,6 +328,8 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
         document_.form.Layout();
         return 0;
+    case WM_INITMENU:
+        return OnInitMenu(wParam);
     case WM_VSCROLL:
     case WM_HSCROLL:
         return OnScroll(message, wParam);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/document_win32.h"
+#include "app/text_view_win32.h"
 #include "platform/com_apartment_win32.h"
 #include "platform/owned_win32.h"
 
@@ -31,6 +32,7 @@ class MainWindow {
 
     HWND Handle() const { return window_; }
     Document& document() { return document_; }
+    TextView& textView() { return textView_; }
 
     // The window procedure's steps, reached through the window's own pointer to this object.
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
@@ -44,10 +46,12 @@ class MainWindow {
     LRESULT OnQueryEndSession();
     LRESULT OnScroll(UINT message, WPARAM wParam);
     LRESULT OnWheel(UINT message, WPARAM wParam);
+    LRESULT OnInitMenu(WPARAM wParam);
     bool RunCommand(WPARAM command);
 
     ComApartment com_; // before the form's boxes, which answer screen readers through it
     Document document_;
+    TextView textView_{document_};
     HWND window_ = nullptr; // not owned: the system destroys it when the operator closes it
     OwnedKeyTable keys_;
 };

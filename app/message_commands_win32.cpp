@@ -125,6 +125,7 @@ void SaveMessageTextCommand(Document& document, HWND mainWindow) {
         return;
     }
     document.form.MarkSaved();
+    document.messageFile = path;
 }
 
 void OpenReceivedTextCommand(Document& document, HWND mainWindow) {
@@ -183,6 +184,7 @@ void OpenReceivedTextCommand(Document& document, HWND mainWindow) {
     size_t folderEnd = LastPathSeparator(fullPath, SystemCodePage());
     document.form.SetStatusText(folderEnd == std::string::npos ? fullPath
                                                                : fullPath.substr(folderEnd + 1));
+    document.messageFile = fullPath;
     ApplyDefaultFieldFont(document.form);
     const std::string problems =
         ReceivedProblemsText(received, static_cast<size_t>(document.form.fieldCount()), formRead,

@@ -119,3 +119,19 @@ std::string PrintFailureReason(PrintFailure failure, unsigned long dialogError) 
 std::string NotPrintedText(const std::string& reason) {
     return "The message form was not printed.\n\n" + reason;
 }
+
+std::string TextPrintFailureReason(TextPrintFailure failure) {
+    switch (failure) {
+    case TextPrintFailure::NoFont:
+        return "No font could be made for the printer (CreateFont failed).";
+    case TextPrintFailure::NoRoom:
+        return "The printer reports no printable area that holds a line of text.";
+    case TextPrintFailure::NotWritten:
+        return "The text could not be written on the page (TextOut failed).";
+    }
+    return std::string();
+}
+
+std::string TextNotPrintedText(const std::string& reason) {
+    return "The message text was not printed.\n\n" + reason;
+}

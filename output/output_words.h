@@ -66,3 +66,14 @@ enum class PrintFailure {
 std::string PrintFailureReason(PrintFailure failure, unsigned long dialogError = 0);
 
 std::string NotPrintedText(const std::string& reason);
+
+enum class TextPrintFailure {
+    NoFont,     // CreateFont for the printer failed
+    NoRoom,     // the printable area holds no line
+    NotWritten, // TextOut failed
+};
+
+// Why the message text was not printed; the failures shared with the form's printout come
+// from PrintFailureReason.
+std::string TextPrintFailureReason(TextPrintFailure failure);
+std::string TextNotPrintedText(const std::string& reason);

@@ -147,6 +147,31 @@ std::string PrintPage(HDC printer, const PrintFit& fit, const Capture& capture) 
 
 } // namespace
 
+OwnedDc ChoosePrinter(HWND owner, std::string& failure) {
+    failure.clear();
+    PRINTDLGA dialog = {};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.Flags = PD_RETURNDC | PD_HIDEPRINTTOFILE;
+    BOOL chosen = PrintDlgA(&dialog);
+    // The blocks the dialog hands back are ours to free.
+    auto deviceMode = OwnedGlobal(dialog.hDevMode);
+    auto deviceNames = OwnedGlobal(dialog.hDevNames);
+    auto printer = OwnedDc(dialog.hDC);
+    if (!chosen) {
+        // No default printer: the dialog has already said so itself.
+        DWORD error = CommDlgExtendedError();
+        if (error != 0 && error != PDERR_NODEFAULTPRN) {
+            failure = PrintFailureReason(PrintFailure::DialogFailed, error);
+        }
+        return OwnedDc();
+    }
+    if (printer.empty()) {
+        failure = PrintFailureReason(PrintFailure::NoPrinter);
+    }
+    return printer;
+}
+
 size_t PrintPixelBytesHeld() {
     return pixelBytesHeld;
 }
@@ -160,25 +185,12 @@ int PrintFormCommand(const Form& form, HWND window) {
         ShowNotPrinted(window, capture.failure);
         return 0;
     }
-    PRINTDLGA dialog = {};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = window;
-    dialog.Flags = PD_RETURNDC | PD_HIDEPRINTTOFILE;
-    BOOL chosen = PrintDlgA(&dialog);
-    // The blocks the dialog hands back are ours to free.
-    auto deviceMode = OwnedGlobal(dialog.hDevMode);
-    auto deviceNames = OwnedGlobal(dialog.hDevNames);
-    auto printer = OwnedDc(dialog.hDC);
-    if (!chosen) {
-        // No default printer: the dialog has already said so itself.
-        DWORD error = CommDlgExtendedError();
-        if (error != 0 && error != PDERR_NODEFAULTPRN) {
-            ShowNotPrinted(window, PrintFailureReason(PrintFailure::DialogFailed, error));
+    std::string failure;
+    auto printer = ChoosePrinter(window, failure);
+    if (printer.empty()) {
+        if (!failure.empty()) {
+            ShowNotPrinted(window, failure);
         }
-        return 0;
-    }
-    if (printer.get() == nullptr) {
-        ShowNotPrinted(window, PrintFailureReason(PrintFailure::NoPrinter));
         return 0;
     }
     PrintFit fit = FitOnPrinter(window, printer.get(), capture.info.header);
@@ -186,7 +198,7 @@ int PrintFormCommand(const Form& form, HWND window) {
         ShowNotPrinted(window, PrintFailureReason(PrintFailure::NoPrintableArea));
         return 0;
     }
-    std::string failure = PrintPage(printer.get(), fit, capture);
+    failure = PrintPage(printer.get(), fit, capture);
     if (!failure.empty()) {
         ShowNotPrinted(window, failure);
         return 0;

@@ -10,6 +10,7 @@
 #define CMD_FONT 207
 #define CMD_HELP 215
 #define CMD_ABOUT 219
+#define CMD_SHOW_AS_TEXT 209
 
 // Keys only, in no menu.
 #define CMD_SCROLL_PAGE_UP 230

@@ -38,6 +38,7 @@ NOT_OURS = {"window_"}  # the main window: the system destroys it when the opera
 WINDOW_CALL = re.compile(r'\b(CreateWindowEx[AW]?|CreateWindow[AW]?|DestroyWindow)\s*\(')
 WINDOW_MAKERS = {
     "app/main_window_win32.cpp": "the main window",
+    "app/text_view_win32.cpp": "the window of the message as text, its text box and buttons",
     "form/form_win32.cpp": "the form's panel, field boxes and status box",
     "maker/maker_canvas_win32.cpp": "the Form Maker's canvas",
     "maker/maker_window_win32.cpp": "the Form Maker's window, status line and preview",

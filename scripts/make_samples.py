@@ -493,6 +493,16 @@ first.</dd>
 <dd>Opens a message file from another station and puts its text onto the form. The dialog
 lists message files (<code>.plr</code> and <code>.txt</code>) first. See
 <a href="#receive">Receiving a message</a>.</dd>
+<dt class="menu">Show message as text (Ctrl+Shift+T)</dt>
+<dd>Shows the message in a window of its own as plain text: the form's name, then one line
+for each field, its name and its text (a field without a name in the form's
+<code>.fields</code> file is called <em>Field 1</em>, <em>Field 2</em>, ...). Select and copy
+any part of it (Ctrl+A selects all, Ctrl+C copies), or use its buttons: <em>Copy</em> puts the
+whole text on the clipboard, <em>Save as .txt</em> saves it as a text file (proposed in
+<em>Completed messages</em>), <em>Print</em> prints it as text on as many pages as it takes.
+Tab moves between the text and the buttons; Esc closes the window. The form itself is not
+changed. A screen reader reads it top to bottom, and reads each field box of the form by its
+field's name.</dd>
 <dt class="menu">Save message text to send (Ctrl+S)</dt>
 <dd>Saves the text of every field in a message file (extension <code>.plr</code>), proposed in
 <em>Outgoing</em>. If a file of that name exists, Pallimor asks before replacing it; a
@@ -560,6 +570,7 @@ on, as Tab does.</dd>
 <dt>Alt+F, Alt+O, Alt+H</dt><dd>Open the File, Options and Help menus.</dd>
 <dt>Ctrl+T, Ctrl+O, Ctrl+S, Ctrl+G, Ctrl+P</dt><dd>Open message form template, Open received
 text file, Save message text to send, Save entire message form, Print message form.</dd>
+<dt>Ctrl+Shift+T</dt><dd>Show message as text.</dd>
 <dt>Ctrl+Page Down, Ctrl+Page Up</dt><dd>Scroll a large form down and up, wherever the cursor
 is.</dd>
 <dt>Alt+F4</dt><dd>Closes Pallimor. If you have typed text that is not saved, it asks first;

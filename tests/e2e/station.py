@@ -18,7 +18,8 @@ WORKSPACE_FOLDERS = ["Templates", "Incoming", "Outgoing", "Completed messages"]
 # separators (keyboard navigation skips those too).
 MENUS = {
     "File": (0, 15, ["Open message form template", "Clear message form",
-                     "Open received text file", "Save message text to send",
+                     "Open received text file", "Show message as text",
+                     "Save message text to send",
                      "Save entire message form", "Print message form"]),
     "Options": (1, 61, ["Font"]),
     "Help": (2, 109, ["PLR Help", "About..."]),

@@ -42,6 +42,11 @@ TEST(AppWords, EachTextCarriesItsPartsAndParameters) {
          {"C:\\In\\m.txt\n\ncannot be put onto a form. WHY.\n\n", "left as it was"}},
         {ReceivedNamesNoFormText("C:\\In\\m.txt"),
          {"C:\\In\\m.txt\n\nnames no form.", "in the next dialog"}},
+        {TextViewTitle("Default"), {"Message as text - Default"}},
+        {ClipboardFailedText("Access denied"),
+         {"could not be put on the clipboard: Access denied.", "\"Save as .txt\""}},
+        {TextShownCutText(30000, 40000),
+         {"first 30000 of the text's 40000 characters", "take all of it."}},
     });
     const std::wstring foreign = ForeignFolderText(1252, L"C:\\\x0416");
     EXPECT_NE(foreign.find(L"code page (Windows-1252) cannot hold:\n\nC:\\\x0416\n\n"),

@@ -76,6 +76,9 @@ TEST(OutputWords, EachSnapshotAndPrintFailureGivesItsReason) {
         {PrintFailureReason(PrintFailure::DocumentNotFinished),
          "The printer did not finish the document (EndDoc failed)."},
         {NotPrintedText("WHY."), "The message form was not printed.\n\nWHY."},
+        {TextPrintFailureReason(TextPrintFailure::NotWritten),
+         "The text could not be written on the page (TextOut failed)."},
+        {TextNotPrintedText("WHY."), "The message text was not printed.\n\nWHY."},
         {HiddenTextQuestion("Field 2 holds more text than its box shows.",
                             "Print the form anyway?"),
          "Field 2 holds more text than its box shows. The picture holds only what the boxes "

@@ -66,6 +66,8 @@ TEST_F(ShellTest, WindowClassWindowAndMenuAreAsDesigned) {
          {"", 0},
          {"&Open received text file\tCtrl+O", 201},
          {"", 0},
+         {"Show &message as text\tCtrl+Shift+T", 209},
+         {"", 0},
          {"&Save message text to send\tCtrl+S", 205},
          {"", 0},
          {"Save &entire message form\tCtrl+G", 204},

@@ -176,6 +176,56 @@ TEST_F(DoubleByteStationTest, FieldFontDrawsTheSystemsCharacters) {
     }
 }
 
+std::wstring WideOf(const std::string& text) {
+    std::wstring wide(text.size() + 1, L'\0');
+    int length =
+        MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &wide[0], static_cast<int>(wide.size()));
+    wide.resize(length > 0 ? static_cast<size_t>(length - 1) : 0);
+    return wide;
+}
+
+// Names and texts of the station's characters, with second bytes that are a backslash or a
+// bar, come through the text view, its clipboard copy and its saved file whole.
+TEST_F(DoubleByteStationTest, MessageAsTextKeepsTheStationsCharacters) {
+    const std::vector<std::string>& texts = station->texts;
+    ASSERT_TRUE(WriteFileBytes(workspace.File("Templates\\Short_note.fields"),
+                               texts[1] + "\r\n" + texts[0] + "\r\n"));
+    StartProgram();
+    OpenTemplate(workspace.File("Templates\\Short_note.defs"));
+    Fill(texts);
+    RunCommand(CMD_SHOW_AS_TEXT);
+    TextView& view = TheProgram().textView();
+    ASSERT_NE(view.Handle(), nullptr);
+    const std::string expected = "Short_note\r\n" + texts[1] + ": " + texts[0] + "\r\n" + texts[0] +
+                                 ": " + texts[1] + "\r\nField 3: ok\r\n";
+    EXPECT_EQ(ControlText(view.Control(TEXT_VIEW_TEXT)), expected);
+
+    SendMessageA(view.Control(TEXT_VIEW_COPY), BM_CLICK, 0, 0);
+    PumpMessages(30);
+    std::wstring copied;
+    if (OpenClipboard(nullptr)) {
+        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+            copied = static_cast<const wchar_t*>(GlobalLock(data));
+            GlobalUnlock(data);
+        }
+        CloseClipboard();
+    }
+    EXPECT_EQ(copied, WideOf(expected));
+
+    // Saved under a name whose second byte is a backslash.
+    const std::string name = station->formNames[0].substr(0, station->formNames[0].size() - 5);
+    {
+        DialogDriver driver([&view, name] {
+            HWND dialog = WaitForWindowOwnedBy(view.Handle());
+            if (dialog != nullptr) {
+                TypeFileNameAndConfirm(dialog, name);
+            }
+        });
+        SendMessageA(view.Control(TEXT_VIEW_SAVE), BM_CLICK, 0, 0);
+    }
+    EXPECT_EQ(ReadFileBytes(workspace.File("Completed messages\\" + name + ".txt")), expected);
+}
+
 // The whole workspace under folders whose names hold the awkward second bytes.
 TEST_F(DoubleByteStationTest, WorkspaceUnderADoubleByteFolderWorks) {
     std::string base = workspace.path;
