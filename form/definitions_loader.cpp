@@ -24,6 +24,7 @@ DefinitionsFile ReadDefinitionsFile(const std::string& path, const CodePage& pag
     if (!file.device) {
         EncodedText read = ReadTextFile(path, toEightBit);
         file.text = read.text;
+        SkipUtf8Mark(file.text.text);
         file.unfit = read.unfit;
         file.text.opened = !read.unfit && read.text.opened; // unfit: read as not readable here
     }
@@ -35,6 +36,7 @@ DefinitionsFile ReadDefinitionsFile(const std::string& path, const CodePage& pag
     CappedText names;
     if (file.text.opened && !PathNamesDevice(file.namesPath, page)) {
         names = ReadTextFile(file.namesPath, toEightBit).text;
+        SkipUtf8Mark(names.text);
     }
     // Without a names file every field is known by its number, as on older stations.
     file.names =

@@ -242,8 +242,11 @@ EncodedText ReadTextFile(const std::string& path, const Utf16ToEightBit& toEight
         return read;
     }
     read.text = ReadCappedText(path, limit);
-    if (read.text.text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        read.text.text.erase(0, 3);
-    }
     return read;
+}
+
+void SkipUtf8Mark(std::string& text) {
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        text.erase(0, 3);
+    }
 }

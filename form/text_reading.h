@@ -39,9 +39,10 @@ bool StartsWithUtf16Mark(const std::string& raw);
 // last byte is dropped.
 bool Utf16FromBytes(const std::string& raw, std::u16string& units);
 
-// A text file as an editor may save it: 8-bit, UTF-8 with a byte-order mark (the mark is
-// dropped) or UTF-16 with one ("Unicode" in Notepad: converted whole to the system's 8-bit
-// text before the text-mode rules, which would end it at its first character).
+// A text file as an editor may save it: 8-bit (a UTF-8 byte-order mark is left for the
+// reader of the format to skip) or UTF-16 with a mark ("Unicode" in Notepad: converted whole
+// to the system's 8-bit text before the text-mode rules, which would end it at its first
+// character).
 struct EncodedText {
     CappedText text;
     bool utf16 = false;
@@ -49,6 +50,8 @@ struct EncodedText {
 };
 EncodedText ReadTextFile(const std::string& path, const Utf16ToEightBit& toEightBit,
                          std::size_t limit = TEXT_READ_LIMIT);
+// The text without the UTF-8 byte-order mark an editor may have put first.
+void SkipUtf8Mark(std::string& text);
 
 // Writing side of the same rule: every LF is stored as CR LF, all else unchanged.
 std::string EncodeTextModeBytes(const std::string& text);
